@@ -4,8 +4,8 @@
 # Usage: scripts/fuzz-music.sh [SECONDS]   (default 60)
 # Builds into build-fuzz/, seeds the corpus with the built-in song and keeps
 # the corpus there between runs; a crash leaves its input in build-fuzz/.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
+require test "clang++ clang"
 seconds=${1:-60}
 out=build-fuzz
 mkdir -p "$out/corpus"
