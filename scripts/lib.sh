@@ -150,6 +150,10 @@ tier_summary() {
   read -r -a counts < <(count_tests "$@")
   tier_line "$name" "${counts[@]}"
 }
+# one_failed NAME LOG: LOG records one failed test, NAME (a step that failed
+# where its tests should have run), in ctest's words.
+one_failed() { printf '%s ... Failed\n0%% tests passed, 1 tests failed out of 1\n' "$1" | tee "$2"; }
+
 # tier_line NAME PASSED FAILED SKIPPED: the same line from counts of one's own.
 tier_line() {
   echo "$1 tests: $2 passed, $3 failed, $4 skipped" | tee "${INVITE_TIER_SUMMARY:-/dev/null}"

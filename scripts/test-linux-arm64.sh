@@ -21,7 +21,7 @@ trap 'tier_summary arm64 "$build/ctest.log"' EXIT
 start=$SECONDS
 # A build that fails counts as one failed test in the summary.
 if ! scripts/build-linux-arm64.sh --tests; then
-  printf 'arm64.build ... Failed\n0%% tests passed, 1 tests failed out of 1\n' | tee "$build/ctest.log"
+  one_failed arm64.build "$build/ctest.log"
   exit 1
 fi
 echo "arm64 build and package: $((SECONDS - start)) s"

@@ -19,7 +19,7 @@ step() { echo "--- native: $* ($SECONDS s)"; }
 step "the build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if ! cmake --build build -j"$jobs"; then
-  printf 'native.build ... Failed\n0%% tests passed, 1 tests failed out of 1\n' >build/ctest.log
+  one_failed native.build build/ctest.log
   tier_summary native "${logs[@]}"
   exit 1
 fi
@@ -47,8 +47,7 @@ if [ "$sanitize_build" -eq 0 ]; then
     tee build-sanitize/ctest-e2e.log || status=1
 else
   echo "native: the sanitizer build failed (cmake --build build-sanitize: exit status $sanitize_build)" >&2
-  printf 'native.sanitize_build ... Failed\n0%% tests passed, 1 tests failed out of 1\n' |
-    tee build-sanitize/ctest-unit.log
+  one_failed native.sanitize_build build-sanitize/ctest-unit.log
   status=1
 fi
 
@@ -56,7 +55,7 @@ step "a short clean run of the module fuzzer (ASan + UBSan)"
 if scripts/fuzz-music.sh 30; then
   echo "100% tests passed, 0 tests failed out of 1" >build-fuzz/fuzz.log
 else
-  printf 'native.fuzz ... Failed\n0%% tests passed, 1 tests failed out of 1\n' | tee build-fuzz/fuzz.log
+  one_failed native.fuzz build-fuzz/fuzz.log
   status=1
 fi
 step "done"

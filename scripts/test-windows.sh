@@ -16,7 +16,7 @@ mkdir -p "$build"
 trap 'tier_summary windows "$build/ctest.log"' EXIT
 # A part that fails before the tests run counts as one failed test.
 failed_before_tests() {
-  printf 'windows.%s ... Failed\n0%% tests passed, 1 tests failed out of 1\n' "$1" | tee "$build/ctest.log"
+  one_failed "windows.$1" "$build/ctest.log"
   exit 1
 }
 scripts/install-deps.sh windows-test || failed_before_tests install
