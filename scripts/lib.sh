@@ -9,6 +9,7 @@
 #   native_tool BUILD_DIR  the native invite-tool, (re)built there
 #   sdl2_build NAME RECIPE KEY  SDL2 from Debian's source package for one
 #                          toolchain, built once into INVITE_CACHE_DIR
+#   tier_summary, tier_line, one_failed  a test tier's closing line (scripts/test.sh)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

@@ -20,11 +20,11 @@ export SDL_DISKAUDIOFILE=$WORK/audio.raw
 audio=$SDL_DISKAUDIOFILE
 start_demo
 want=$(($(stat -c %s "$WORK/song.raw") * 2 + 4 * 48000))  # the song's floats and a second of silence
-wait_for 90 ready_or_gone "$DEMO_PID" size_reaches "$audio" "$want"
+wait_for 90 ready_or_gone "$DEMO_PID" size_reaches "$audio" "$want" || true
 kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended early"
 size_reaches "$audio" "$want" || fail "only $(stat -c %s "$audio" 2>/dev/null || echo 0) bytes of audio in 90 s"
 # The frame loop runs: a hundred time lines at least.
-wait_for 60 ready_or_gone "$DEMO_PID" lines_reach 100
+wait_for 60 ready_or_gone "$DEMO_PID" lines_reach 100 || true
 kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended early"
 lines_reach 100 || fail "only $(time_lines) time lines in 60 s after the song"
 kill -TERM "$DEMO_PID"

@@ -10,7 +10,8 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 DEMO_PID=$!
 wait_for_window no-output >/dev/null
 # Until the disk driver has written a buffer (8192 frames of floats).
-wait_for 30 ready_or_gone "$DEMO_PID" size_reaches "$WORK/audio.raw" 32768
+wait_for 30 ready_or_gone "$DEMO_PID" size_reaches "$WORK/audio.raw" 32768 ||
+    fail "no audio was written within 30 s"
 kill -TERM "$DEMO_PID"
 wait_for_exit 10
 check_closed_output_run "$WORK/audio.raw"

@@ -36,7 +36,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
     BACKGROUND+=($!)
-    wait_for 30 ready_or_gone $! test -s "$WORK/display"
+    wait_for 30 ready_or_gone $! test -s "$WORK/display" || true
     [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=":$(tr -d '\n' <"$WORK/display")"
     export SDL_VIDEODRIVER=x11
@@ -50,7 +50,7 @@ start_xvfb() {
 start_window_manager() {
     openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     BACKGROUND+=($!)
-    wait_for 60 ready_or_gone $! wmctrl -m
+    wait_for 60 ready_or_gone $! wmctrl -m || true
     wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(tail -n 3 "$WORK/openbox.log")"
 }
 
@@ -138,7 +138,7 @@ size_reaches() { [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -ge "$2" ]; }
 # output is a file ($WORK/stdout).
 expect_running_for_frames() {
     local until=$(($(time_lines) + $1))
-    wait_for 30 ready_or_gone "$DEMO_PID" lines_reach "$until"
+    wait_for 30 ready_or_gone "$DEMO_PID" lines_reach "$until" || true
     kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended, but it should still run"
     [ "$(time_lines)" -ge "$until" ] || fail "the demo drew no $1 frames in 30 s"
 }
