@@ -6,7 +6,7 @@
 #                          what is missing is installed (scripts/install-deps.sh
 #                          PROFILE) or, with INVITE_NO_INSTALL=1, named
 #   jobs                   parallel build jobs: INVITE_JOBS, else every core
-#   native_tool BUILD_DIR  the native invite-tool, (re)built there
+#   native_tool BUILD_DIR [TARGET...]  the native invite-tool, (re)built there
 #   sdl2_build NAME RECIPE KEY  SDL2 from Debian's source package for one
 #                          toolchain, built once into INVITE_CACHE_DIR
 #   tier_summary, tier_line, one_failed  a test tier's closing line (scripts/test.sh)
@@ -54,14 +54,16 @@ require() {
 }
 
 # ---- the native invite-tool (reference song and frames for the ports) --------
-# native_tool BUILD_DIR: prints the path of BUILD_DIR's invite-tool, after
-# configuring the tree (if it is not) and building the tool (if it is stale).
+# native_tool BUILD_DIR [TARGET...]: prints the path of BUILD_DIR's
+# invite-tool, after configuring the tree (if it is not) and building the
+# tool and the other targets named (if they are stale).
 native_tool() {
   local build=$1
+  shift
   {
     scripts/install-deps.sh test
     [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" -j"$jobs" --target invite-tool
+    cmake --build "$build" -j"$jobs" --target invite-tool "$@"
   } >&2 || die "cannot build the native invite-tool in $build"
   echo "$(cd "$build" && pwd)/tools/invite-tool/invite-tool"
 }
