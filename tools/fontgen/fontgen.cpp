@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -358,9 +359,10 @@ bool inside(const std::vector<Contour>& contours, double x, double y) {
     return winding != 0;
 }
 
-// Glyphs drawn on the pixel grid instead of from the font's outline, in the
-// 2-pixel strokes of LargeFont's "-" (the font's own are thinner or fall
-// between pixels). Coordinates are pixel columns and rows (down) in the box.
+// Glyphs drawn on the pixel grid instead of from the font's outline, as crisp
+// bars: the font's own "+" is thinner than LargeFont's 2-pixel "-", its "="
+// falls between pixels, and an underscore must fill its box to join the next.
+// Coordinates are pixel columns and rows (down) in the box.
 Contour rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}; }
 std::vector<Contour> gridShape(const GlyphBox& box) {
     const double w = box.width;
