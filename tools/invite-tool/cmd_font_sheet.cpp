@@ -23,7 +23,7 @@ constexpr std::uint8_t Background = 12;
 // The text colour with the pulse at 160: red 160, green 64, blue 95.
 constexpr std::uint32_t TextColour = 0xFF000000u | (255u - 160u) << 16 | 64u << 8 | 160u;
 
-// Every glyph of both fonts in words, beside its neighbours.
+// A sample line of digits and punctuation in words, to see glyphs beside their neighbours.
 constexpr std::string_view Pangram =
     "Fri 16 - Sun 18 Oct (7 & 8!): \"Quiz?\" 'jumps' {a|b} [x_y] ~^`* <=> $5; 100% #1 @mox \\o/";
 
