@@ -29,7 +29,7 @@
 #
 # Also a script: `cmake -DINVITE_CONTENT_DIR=DIR -P cmake/Content.cmake`
 # checks DIR/party.txt and prints its values as `key: value` lines (the tests
-# read them so).
+# read them so, through tests/party_value.sh).
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
 endif()
@@ -44,7 +44,8 @@ function(invite_party_refuse file number problem)
 endfunction()
 
 # The file's lines one by one: file(STRINGS) would drop blank lines (and with
-# them the line numbers) and split values at ';'.
+# them the line numbers) and split values at ';'. (file(READ) reads Windows
+# line ends as plain ones.)
 function(invite_read_party file)
   if(NOT EXISTS "${file}")
     invite_party_refuse("${file}" "" "missing (it names the party and the group)")
@@ -63,7 +64,7 @@ function(invite_read_party file)
     endif()
     math(EXPR number "${number} + 1")
     if(line MATCHES "[^ -~]")
-      invite_party_refuse("${file}" ${number} "a character that is not printable ASCII (a tab, a carriage return or a byte above 0x7E)")
+      invite_party_refuse("${file}" ${number} "a character outside printable ASCII (0x20 to 0x7E), such as a tab or a letter with an accent")
     elseif(line MATCHES "^ *$" OR line MATCHES "^#")
       continue()
     elseif(NOT line MATCHES "^([^:]*):(.*)$")
@@ -104,7 +105,7 @@ endfunction()
 
 invite_read_party("${INVITE_CONTENT_DIR}/party.txt")
 
-if(CMAKE_SCRIPT_MODE_FILE)
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   foreach(key ${invite_party_keys})
     string(TOUPPER "${key}" upper)
     execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${key}: ${INVITE_${upper}}")
