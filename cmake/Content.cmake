@@ -4,11 +4,12 @@
 # copyright file, the READMEs in the archives) is a template filled from the
 # variables set here.
 #
-#   party: Tiral 2025             -> INVITE_PARTY
-#   year: 2025                    -> INVITE_YEAR   (four digits)
-#   web: https://www.tiral2025.de/ -> INVITE_WEB   (http:// or https://)
-#   group: Mox-Space              -> INVITE_GROUP
-#   email: mox-space@tiral2025.de -> INVITE_EMAIL  (name@domain)
+#   party -> INVITE_PARTY  the party's name as it is written, edition included
+#   year  -> INVITE_YEAR   four digits (the copyright's year)
+#   web   -> INVITE_WEB    the party's web page: http:// or https://
+#   group -> INVITE_GROUP  the group that signs the invite (no , ; < >: it is
+#                          the Debian package's maintainer)
+#   email -> INVITE_EMAIL  name@domain (the Debian package's maintainer)
 #
 # One `key: value` per line, `#` starts a comment line, blank lines are
 # ignored; a value is printable ASCII with no space at either end. Every key
@@ -89,6 +90,8 @@ function(invite_read_party file)
       invite_party_refuse("${file}" ${number} "the year is four digits, not '${value}'")
     elseif(key STREQUAL "web" AND NOT value MATCHES "^https?://[^ ]+$")
       invite_party_refuse("${file}" ${number} "the web address starts with http:// or https:// and has no space: '${value}'")
+    elseif(key STREQUAL "group" AND value MATCHES "[,;<>]")
+      invite_party_refuse("${file}" ${number} "the group is the Debian package's maintainer, a name without ',', ';', '<' or '>': '${value}'")
     elseif(key STREQUAL "email" AND NOT value MATCHES "^[^ <>@]+@[^ <>@]+$")
       invite_party_refuse("${file}" ${number} "the e-mail address is name@domain: '${value}'")
     endif()

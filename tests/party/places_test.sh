@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # The next edition: the rest of the content folder as it is, other names, with
 # the characters that markup, roff, resource scripts and CMake treat specially.
 party="'Tiral' 2026 & <Friends> \\o/"
-group='Nox "Arcana"; Co.'
+group='Nox "Arcana" & Co.'
 cp -R "$content/." "$work/content"
 printf '%s\n' "party: $party" 'year: 2026' 'web: https://tiral.example/2026/' "group: $group" \
     'email: orga@tiral.example' >"$work/content/party.txt"
@@ -40,18 +40,18 @@ has() {
 packaging=$work/build/packaging
 has "$packaging/tiral25-invite.6" \
     "tiral25-invite \\- an audiovisual invitation to the demo party \\&'Tiral' 2026 & <Friends> \\eo/" \
-    "is a self-contained demo by Nox \"Arcana\"; Co. that invites to the demo party" \
+    "is a self-contained demo by Nox \"Arcana\" & Co. that invites to the demo party" \
     "\\&'Tiral' 2026 & <Friends> \\eo/."
 has "$packaging/tiral25-invite.desktop" \
     "Name='Tiral' 2026 & <Friends> \\\\o/ invite" \
-    "Comment=An audiovisual invitation to the demo party 'Tiral' 2026 & <Friends> \\\\o/, by Nox \"Arcana\"; Co."
+    "Comment=An audiovisual invitation to the demo party 'Tiral' 2026 & <Friends> \\\\o/, by Nox \"Arcana\" & Co."
 has "$packaging/copyright" "Upstream-Contact: $group" "Comment: The invitation to the demo party $party, by $group." \
-    "Copyright: 2026 $group" "License: Nox--Arcana---Co.-invite" " $group."
+    "Copyright: 2026 $group" "License: Nox--Arcana----Co.-invite" " $group."
 for readme in "$packaging/portable-linux-README" "$work/cross/README.txt"; do
     has "$readme" "An invitation to the demo party $party, signed by $group: a"
 done
-has "$work/cross/tiral25-invite.rc" '      VALUE "CompanyName", "Nox ""Arcana""; Co."' \
-    "      VALUE \"FileDescription\", \"tiral25-invite: the invitation demo to 'Tiral' 2026 & <Friends> \\\\o/ by Nox \"\"Arcana\"\"; Co.\""
+has "$work/cross/tiral25-invite.rc" '      VALUE "CompanyName", "Nox ""Arcana"" & Co."' \
+    "      VALUE \"FileDescription\", \"tiral25-invite: the invitation demo to 'Tiral' 2026 & <Friends> \\\\o/ by Nox \"\"Arcana\"\" & Co.\""
 has "$work/build/CMakeCache.txt" "INVITE_PARTY:INTERNAL=$party" "INVITE_GROUP:INTERNAL=$group" \
     "INVITE_WEB:INTERNAL=https://tiral.example/2026/" "INVITE_EMAIL:INTERNAL=orga@tiral.example"
 # The page and the manifest as a browser and Windows read them.
@@ -75,7 +75,7 @@ found = {"the page's title": page.text,
          "the manifest's assembly": manifest.find(v1 + "assemblyIdentity").get("name")}
 expected = {"the page's title": "%s \u00b7 an invitation by %s" % (party, group),
             "the manifest's description": "tiral25-invite: the invitation demo to %s by %s" % (party, group),
-            "the manifest's assembly": "Nox--Arcana---Co..tiral25-invite"}
+            "the manifest's assembly": "Nox--Arcana----Co..tiral25-invite"}
 wrong = [what for what in found if found[what] != expected[what]]
 for what in wrong:
     print("%s is %r, not %r" % (what, found[what], expected[what]))

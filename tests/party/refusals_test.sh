@@ -38,17 +38,18 @@ refused 1   "no space after 'party:' (the form is \`party: value\`)" "${base/par
 refused 6   "not a \`key: value\` line: 'Tiral 2026'"  "${base}Tiral 2026\n"
 refused 2   "the year is four digits, not '26'"         "${base/year: 2026/year: 26}"
 refused 3   "the web address starts with http:// or https:// and has no space: 'tiral.example/'" "${base/https:\/\//}"
+refused 4   "the group is the Debian package's maintainer, a name without ',', ';', '<' or '>': 'Nox, Co'" "${base/Nox/Nox, Co}"
 refused 5   "the e-mail address is name@domain: 'orga at tiral.example'" "${base/@/ at }"
 refused ""  "missing (it names the party and the group)"
 
 # Comments, blank lines, Windows line ends and values with the characters
 # CMake, shells and markup treat specially come through as written.
-printf '%s\n' '# The next edition.' '' 'group: Nox "Arcana"; Co.' 'party: [Tiral] 2026 & <Friends> \o/ $HOME' \
+printf '%s\n' '# The next edition.' '' 'group: Nox "Arcana" & Co.' 'party: [Tiral] 2026; & <Friends> \o/ $HOME' \
     'year: 2026' '   ' 'web: https://tiral.example/a;b?c=1&d=2' 'email: orga@tiral.example' |
     sed 's/$/\r/' >"$work/party.txt"
 if read_party; then
-    printf '%s\n' 'party: [Tiral] 2026 & <Friends> \o/ $HOME' 'year: 2026' 'web: https://tiral.example/a;b?c=1&d=2' \
-        'group: Nox "Arcana"; Co.' 'email: orga@tiral.example' | diff - "$work/out" >&2 || fail "the values differ from the file's"
+    printf '%s\n' 'party: [Tiral] 2026; & <Friends> \o/ $HOME' 'year: 2026' 'web: https://tiral.example/a;b?c=1&d=2' \
+        'group: Nox "Arcana" & Co.' 'email: orga@tiral.example' | diff - "$work/out" >&2 || fail "the values differ from the file's"
 else
     fail "a good party.txt is refused: $(cat "$work/err")"
 fi
