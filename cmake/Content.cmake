@@ -11,8 +11,8 @@
 #                          the Debian package's maintainer)
 #   email -> INVITE_EMAIL  name@domain (the Debian package's maintainer)
 #
-# One `key: value` per line, `#` starts a comment line, blank lines are
-# ignored; a value is printable ASCII with no space at either end. Every key
+# One `key: value` per line, `#` starts a comment line (of any characters),
+# blank lines are ignored; a value is printable ASCII with no space at either end. Every key
 # appears once. A mistake stops the build with one line:
 # `<file>:<line>: <what is wrong>`.
 #
@@ -64,10 +64,10 @@ function(invite_read_party file)
       string(SUBSTRING "${rest}" ${end} -1 rest)
     endif()
     math(EXPR number "${number} + 1")
-    if(line MATCHES "[^ -~]")
-      invite_party_refuse("${file}" ${number} "a character outside printable ASCII (0x20 to 0x7E), such as a tab or a letter with an accent")
-    elseif(line MATCHES "^ *$" OR line MATCHES "^#")
+    if(line MATCHES "^ *$" OR line MATCHES "^#")
       continue()
+    elseif(line MATCHES "[^ -~]")
+      invite_party_refuse("${file}" ${number} "a character outside printable ASCII (0x20 to 0x7E), such as a tab or a letter with an accent")
     elseif(NOT line MATCHES "^([^:]*):(.*)$")
       invite_party_refuse("${file}" ${number} "not a `key: value` line: '${line}'")
     endif()

@@ -44,7 +44,7 @@ refused ""  "missing (it names the party and the group)"
 
 # Comments, blank lines, Windows line ends and values with the characters
 # CMake, shells and markup treat specially come through as written.
-printf '%s\n' '# The next edition.' '' 'group: Nox "Arcana" & Co.' 'party: [Tiral] 2026; & <Friends> \o/ $HOME' \
+printf '%s\n' $'# The next edition, \xc3\xa9t\xc3\xa9 2026 (a comment may be any text).' '' 'group: Nox "Arcana" & Co.' 'party: [Tiral] 2026; & <Friends> \o/ $HOME' \
     'year: 2026' '   ' 'web: https://tiral.example/a;b?c=1&d=2' 'email: orga@tiral.example' |
     sed 's/$/\r/' >"$work/party.txt"
 if read_party; then
