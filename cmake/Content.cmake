@@ -21,10 +21,10 @@
 #   INVITE_<PARTY|GROUP>_RC       " doubled and \ escaped (the resource script)
 #   INVITE_<PARTY|GROUP>_ROFF     \ escaped, safe at a line's start (manual pages)
 #   INVITE_<PARTY|GROUP>_DESKTOP  \ escaped (the desktop entry)
-#   INVITE_GROUP_ID               the group with every character but letters,
-#                                 digits, '.' and '-' made '-' (a name without
-#                                 spaces: the manifest's assembly, the
-#                                 copyright file's licence)
+#   INVITE_GROUP_ID               the group's letters and digits, every run of
+#                                 other characters between them made one '-'
+#                                 (the manifest's assembly, the copyright
+#                                 file's licence: names without spaces)
 # The plain values are also cache entries (INTERNAL), so that scripts working
 # from a build tree (scripts/build-deb.sh) read what the build read.
 #
@@ -90,8 +90,8 @@ function(invite_read_party file)
       invite_party_refuse("${file}" ${number} "the year is four digits, not '${value}'")
     elseif(key STREQUAL "web" AND NOT value MATCHES "^https?://[^ ]+$")
       invite_party_refuse("${file}" ${number} "the web address starts with http:// or https:// and has no space: '${value}'")
-    elseif(key STREQUAL "group" AND value MATCHES "[,;<>]")
-      invite_party_refuse("${file}" ${number} "the group is the Debian package's maintainer, a name without ',', ';', '<' or '>': '${value}'")
+    elseif(key STREQUAL "group" AND (value MATCHES "[,;<>]" OR NOT value MATCHES "[A-Za-z0-9]"))
+      invite_party_refuse("${file}" ${number} "the group is the Debian package's maintainer, a name with a letter or digit and without ',', ';', '<' or '>': '${value}'")
     elseif(key STREQUAL "email" AND NOT value MATCHES "^[^ <>@]+@[^ <>@]+$")
       invite_party_refuse("${file}" ${number} "the e-mail address is name@domain: '${value}'")
     endif()
@@ -137,4 +137,5 @@ foreach(name PARTY GROUP)
   endif()
   set(INVITE_${name}_ROFF "${roff}")
 endforeach()
-string(REGEX REPLACE "[^A-Za-z0-9.-]" "-" INVITE_GROUP_ID "${INVITE_GROUP}")
+string(REGEX REPLACE "[^A-Za-z0-9]+" "-" INVITE_GROUP_ID "${INVITE_GROUP}")
+string(REGEX REPLACE "^-|-$" "" INVITE_GROUP_ID "${INVITE_GROUP_ID}")

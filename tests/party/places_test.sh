@@ -46,7 +46,7 @@ has "$packaging/tiral25-invite.desktop" \
     "Name='Tiral' 2026 & <Friends> \\\\o/ invite" \
     "Comment=An audiovisual invitation to the demo party 'Tiral' 2026 & <Friends> \\\\o/, by Nox \"Arcana\" & Co."
 has "$packaging/copyright" "Upstream-Contact: $group" "Comment: The invitation to the demo party $party, by $group." \
-    "Copyright: 2026 $group" "License: Nox--Arcana----Co.-invite" " $group."
+    "Copyright: 2026 $group" "License: Nox-Arcana-Co-invite" " $group."
 for readme in "$packaging/portable-linux-README" "$work/cross/README.txt"; do
     has "$readme" "An invitation to the demo party $party, signed by $group: a"
 done
@@ -75,7 +75,7 @@ found = {"the page's title": page.text,
          "the manifest's assembly": manifest.find(v1 + "assemblyIdentity").get("name")}
 expected = {"the page's title": "%s \u00b7 an invitation by %s" % (party, group),
             "the manifest's description": "tiral25-invite: the invitation demo to %s by %s" % (party, group),
-            "the manifest's assembly": "Nox--Arcana----Co..tiral25-invite"}
+            "the manifest's assembly": "Nox-Arcana-Co.tiral25-invite"}
 wrong = [what for what in found if found[what] != expected[what]]
 for what in wrong:
     print("%s is %r, not %r" % (what, found[what], expected[what]))

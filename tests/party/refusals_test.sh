@@ -38,7 +38,8 @@ refused 1   "no space after 'party:' (the form is \`party: value\`)" "${base/par
 refused 6   "not a \`key: value\` line: 'Tiral 2026'"  "${base}Tiral 2026\n"
 refused 2   "the year is four digits, not '26'"         "${base/year: 2026/year: 26}"
 refused 3   "the web address starts with http:// or https:// and has no space: 'tiral.example/'" "${base/https:\/\//}"
-refused 4   "the group is the Debian package's maintainer, a name without ',', ';', '<' or '>': 'Nox, Co'" "${base/Nox/Nox, Co}"
+refused 4   "the group is the Debian package's maintainer, a name with a letter or digit and without ',', ';', '<' or '>': 'Nox, Co'" "${base/Nox/Nox, Co}"
+refused 4   "the group is the Debian package's maintainer, a name with a letter or digit and without ',', ';', '<' or '>': '-:-'" "${base/Nox/-:-}"
 refused 5   "the e-mail address is name@domain: 'orga at tiral.example'" "${base/@/ at }"
 refused ""  "missing (it names the party and the group)"
 
