@@ -81,8 +81,8 @@ Result<CaptureSummary> drawFrames(const CaptureOptions& options, std::ostream& p
 Status writeSoundtrack(const std::string& path, const CaptureOptions& options) {
     const MusicResult<SongBuffer> song = renderSong(SongRate);
     if (!song) return PlatformError{song.error().message};
-    return writeWav(path, soundtrackFor(song.value(), SongRate, captureFrameCount(options.fps, options.until), options.fps),
-                    SongRate);
+    const std::int64_t frames = captureFrameCount(options.fps, options.until);
+    return writeWav(path, soundtrackFor(song.value(), SongRate, frames, options.fps), SongRate);
 }
 
 // A temporary file that is removed again when this goes out of scope.
