@@ -78,7 +78,7 @@ Result<std::unique_ptr<RunningDemo>> RunningDemo::start(FullscreenKeys fullscree
     canvas.present();
 
     TAKE_OR_RETURN(pump, sdl.eventPump());
-    const DemoClock clock{wallClockTicks()};
+    const DemoClock clock = DemoClock::startingNow(monotonicClockTicks);
 
     return std::unique_ptr<RunningDemo>(new RunningDemo(
         std::move(sdl), std::move(audio), std::move(device), std::move(video), std::move(window),
@@ -87,7 +87,7 @@ Result<std::unique_ptr<RunningDemo>> RunningDemo::start(FullscreenKeys fullscree
 }
 
 Result<FrameStep> RunningDemo::step() {
-    const double t = clock_.secondsAt(wallClockTicks());
+    const double t = clock_.seconds();
     if (t > DemoEndTime) return FrameStep::DemoOver;
     CHECK_OR_RETURN(scenes_.renderFrame(canvas_, factory_, t));
     const QueuedRequests requests = drainEvents(pump_);

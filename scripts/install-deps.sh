@@ -30,6 +30,7 @@ test_packages=(
   sox libopenmpt-dev libxmp-dev
   time
   python3
+  faketime  # e2e_clock_step sets the demo's time of day during the show
 )
 
 windows_packages=(
