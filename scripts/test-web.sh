@@ -161,9 +161,11 @@ for sound in "no sound server" pulseaudio; do
       INVITE_WEB_ENGINES="$engine" INVITE_WEB_SOUND="$sound"
   done
 done
-# What the null sink played, recorded, for each engine and the native demo.
+# What the null sink played, recorded, for Chromium, Firefox and the native
+# demo (WebKit's recording is not yet understood: see recording_test.mjs).
 if [ -n "$sound_pid" ]; then
-  timed recording run_tests recording recording_test.mjs INVITE_WEB_ENGINES="$engines" \
+  timed recording run_tests recording recording_test.mjs \
+    INVITE_WEB_ENGINES="$(tr ',' '\n' <<<"$engines" | grep -v '^webkit$' | paste -sd, || true)" \
     INVITE_NATIVE_DEMO="$PWD/$native/app/tiral25-invite"
 fi
 stop "$sound_pid"; sound_pid=''

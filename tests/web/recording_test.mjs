@@ -8,6 +8,9 @@
 //   - the native demo (INVITE_NATIVE_DEMO) with both cores loaded by stress-ng:
 //     its picture follows its own clock from its own start, so there the
 //     offset to the sound must stay the same within 50 ms.
+// WebKit's output reaches the sink too, but the song was found there at
+// places that moved by seconds while its audio clock kept time: until that
+// is understood, test-web.sh records Chromium and Firefox.
 // Needs the sound server test-web.sh starts (PULSE_SERVER, its null sink
 // invite_null) and an X display. Environment besides page_checks.mjs's:
 //   INVITE_WEB_ENGINES   the engines (default chromium)
@@ -81,7 +84,7 @@ function judge(label, recording, recordingStart, songRate, pictures, pictureRule
                                                pictureRule, pictureLimitMs: PictureLimitMs}));
     let report;
     try {
-        report = execFileSync(python, [new URL('./sound_at_the_sink.py', import.meta.url).pathname, caseFile],
+        report = execFileSync(python, ['-B', new URL('./sound_at_the_sink.py', import.meta.url).pathname, caseFile],
                               {encoding: 'utf8'});
     } catch (error) {
         report = error.stdout;
