@@ -35,7 +35,7 @@ native=${INVITE_BUILD_DIR:-build}
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$native" -j"${INVITE_JOBS:-2}" --target invite-tool
+cmake --build "$native" -j"${INVITE_JOBS:-2}" --target invite-tool tiral25-invite
 
 # puppeteer-core exactly as the lock file says; never a browser of its own.
 lock_stamp=tests/web/node_modules/.installed-package-lock.json
@@ -161,6 +161,13 @@ for sound in "no sound server" pulseaudio; do
       INVITE_WEB_ENGINES="$engine" INVITE_WEB_SOUND="$sound"
   done
 done
+# What the null sink played, recorded, for Chromium, Firefox and the native
+# demo (WebKit's recording is not yet understood: see recording_test.mjs).
+if [ -n "$sound_pid" ]; then
+  timed recording run_tests recording recording_test.mjs \
+    INVITE_WEB_ENGINES="$(tr ',' '\n' <<<"$engines" | grep -v '^webkit$' | paste -sd, || true)" \
+    INVITE_NATIVE_DEMO="$PWD/$native/app/tiral25-invite"
+fi
 stop "$sound_pid"; sound_pid=''
 stop "$display_pid"; display_pid=''
 
