@@ -4,9 +4,7 @@
 
 #include <utility>
 
-#include "app/audio_request.h"
 #include "app/demo_loop.h"
-#include "music/audio_stream.h"
 #include "music/song.h"
 #include "platform/os.h"
 
@@ -41,24 +39,23 @@ Result<std::unique_ptr<RunningDemo>> RunningDemo::start(FullscreenKeys fullscree
     // before any sound is heard.
     if (!displayAvailable()) return PlatformError{std::string(NoDisplayText)};
 
-    // Audio: the song is rendered at the rate the device obtained and handed
-    // to the device's AudioStream while the device is still paused.
+    // Audio: the song is rendered at the output's rate and played once
+    // rendered; until then the output is silent.
     TAKE_OR_RETURN(sdl, Sdl::create());
-    TAKE_OR_RETURN(audio, sdl.audio());
-    TAKE_OR_RETURN(device, AudioDevice::openPlayback(audio, demoAudioRequest(), audioCallback,
-                                                     DemoAudioAllowedChanges));
-    CHECK_OR_RETURN(checkObtainedAudio(device.obtained()));
+    TAKE_OR_RETURN(output, openSongOutput(sdl));
     // A display that cannot be reached makes SDL fall back to a driver that
-    // shows nothing: stop here too, while the device is still paused.
+    // shows nothing: stop here too, while the output is still silent.
     TAKE_OR_RETURN(video, sdl.video());
     if (invisibleVideoDriver(video)) {
         const std::string display = namedDisplay();
         return PlatformError{std::string(NoDisplayText) + (display.empty() ? "" : " at " + display)};
     }
-    SongBuffer song = renderSong(device.obtained().frequency);
-    const std::size_t songSamples = song.size();
-    installSong(device.stream(), std::move(song));
-    device.resume();  // the music plays from here on
+    // A song the replayer refuses ends the start-up with the loader's
+    // message, before any silent minute.
+    MusicResult<SongBuffer> song = renderSong(outputRate(output));
+    if (!song) return PlatformError{song.error().message};
+    const std::size_t songSamples = song.value().size();
+    playSong(output, std::move(song.value()));  // the music plays from here on
 
     // Video: the window, its renderer and the 640 x 400 logical canvas that
     // SDL scales and letterboxes to the window's real size.
@@ -78,16 +75,16 @@ Result<std::unique_ptr<RunningDemo>> RunningDemo::start(FullscreenKeys fullscree
     canvas.present();
 
     TAKE_OR_RETURN(pump, sdl.eventPump());
-    const DemoClock clock{wallClockTicks()};
+    const DemoClock clock = DemoClock::startingNow(monotonicClockTicks);
 
     return std::unique_ptr<RunningDemo>(new RunningDemo(
-        std::move(sdl), std::move(audio), std::move(device), std::move(video), std::move(window),
+        std::move(sdl), std::move(output), std::move(video), std::move(window),
         std::move(canvas), std::move(factory), std::move(scenes), std::move(pump), clock,
         songSamples, fullscreenKeys));
 }
 
 Result<FrameStep> RunningDemo::step() {
-    const double t = clock_.secondsAt(wallClockTicks());
+    const double t = clock_.seconds();
     if (t > DemoEndTime) return FrameStep::DemoOver;
     CHECK_OR_RETURN(scenes_.renderFrame(canvas_, factory_, t));
     const QueuedRequests requests = drainEvents(pump_);
@@ -113,15 +110,14 @@ void RunningDemo::toggleFullscreen() {
     window_.setPointerShown(!window_.isFullscreen());
 }
 
-int RunningDemo::songRate() const { return device_.obtained().frequency; }
+int RunningDemo::songRate() const { return outputRate(output_); }
 
-RunningDemo::RunningDemo(Sdl sdl, AudioSubsystem audio, AudioDevice device, VideoSubsystem video,
+RunningDemo::RunningDemo(Sdl sdl, SongOutput output, VideoSubsystem video,
                          Window window, Canvas canvas, TextureFactory factory,
                          SceneRenderer scenes, EventPump pump, DemoClock clock,
                          std::size_t songSamples, FullscreenKeys fullscreenKeys)
     : sdl_(std::move(sdl)),
-      audio_(std::move(audio)),
-      device_(std::move(device)),
+      output_(std::move(output)),
       video_(std::move(video)),
       window_(std::move(window)),
       canvas_(std::move(canvas)),

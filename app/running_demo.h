@@ -2,9 +2,9 @@
 // use it: the native loop (main.cpp) and the browser's animation frames
 // (main_web.cpp).
 //
-// start() brings SDL up piece by piece: audio first, so that the song is
-// rendered and already playing before any window exists (a machine without
-// usable audio never sees a window), then video, the window and its
+// start() brings SDL up piece by piece: the song's output first, so that the
+// song is rendered and already playing before any window exists (a machine
+// without usable audio never sees a window), then video, the window and its
 // renderer, a first frame, the event pump and the demo clock. step() is one
 // iteration of the frame loop: t from the clock, the end once t passes the
 // end of the song, the frame drawn, the events drained (an ending event
@@ -15,8 +15,9 @@
 //
 // The handles are members declared in the order of creation, so destroying a
 // RunningDemo releases them in reverse: event pump, scene renderer, texture
-// factory, canvas (renderer), window, video, audio device (closed before its
-// AudioStream and song are freed), audio, SDL. The handles hold their
+// factory, canvas (renderer), window, video, the song's output (natively the
+// audio device, closed before its AudioStream and song are freed, then
+// audio; in a browser the page's audio context), SDL. The handles hold their
 // parents, so that order holds in any case.
 #pragma once
 
@@ -26,6 +27,7 @@
 #include <string_view>
 
 #include "app/demo_clock.h"
+#include "app/song_output.h"
 #include "platform/platform.h"
 #include "scenes/scene_renderer.h"
 
@@ -51,13 +53,13 @@ public:
     // One iteration of the frame loop (without the pause). A failure is fatal.
     Result<FrameStep> step();
 
-    // The song as it was rendered: at the rate the audio device obtained,
-    // this many mono samples.
+    // The song as it was rendered: at the output's rate, this many mono
+    // samples.
     int songRate() const;
     std::size_t songSamples() const { return songSamples_; }
 
 private:
-    RunningDemo(Sdl sdl, AudioSubsystem audio, AudioDevice device, VideoSubsystem video,
+    RunningDemo(Sdl sdl, SongOutput output, VideoSubsystem video,
                 Window window, Canvas canvas, TextureFactory factory, SceneRenderer scenes,
                 EventPump pump, DemoClock clock, std::size_t songSamples,
                 FullscreenKeys fullscreenKeys);
@@ -65,8 +67,7 @@ private:
     void toggleFullscreen();
 
     Sdl sdl_;
-    AudioSubsystem audio_;
-    AudioDevice device_;
+    SongOutput output_;
     VideoSubsystem video_;
     Window window_;
     Canvas canvas_;

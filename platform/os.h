@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
-// Wall-clock time of day in 100-nanosecond ticks (precise, not monotonic).
-std::uint64_t wallClockTicks();
+// A clock that only goes forward, in 100-nanosecond ticks from an origin of
+// the system's (its start, the page's load): setting the time of day (by
+// hand, NTP, a change to daylight-saving time) does not move it.
+std::uint64_t monotonicClockTicks();
 
 // A high-resolution relative sleep of `ticks` 100-nanosecond ticks. Returns
 // false when the high-resolution wait could not be made; the caller then falls

@@ -19,9 +19,9 @@ constexpr std::uint64_t TicksPerSecond = 10'000'000;  // 100-nanosecond ticks
 constexpr std::uint64_t NanosecondsPerTick = 100;
 }  // namespace
 
-std::uint64_t wallClockTicks() {
+std::uint64_t monotonicClockTicks() {
     timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * TicksPerSecond +
            static_cast<std::uint64_t>(now.tv_nsec) / NanosecondsPerTick;
 }

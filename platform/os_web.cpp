@@ -19,12 +19,12 @@ constexpr std::size_t LargestEntropyCall = 65536;
 constexpr int NoCryptoSource = 1;
 }  // namespace
 
-// Time of day in milliseconds with a fraction: the page's time origin plus
-// the monotonic time since then, as the page's clock counts it. The page
-// (index.html) holds that clock still from the start of a run until its
-// sound is heard, so that the demo clock starts with the sound.
-EM_JS(double, browserTimeOfDayMilliseconds, (), {
-    return performance.timeOrigin + (Module.inviteClock ? Module.inviteClock() : performance.now());
+// Milliseconds with a fraction since the page loaded, as the page's clock
+// counts them: performance.now(), which only goes forward, except that the
+// page (index.html) holds it still from the start of a run until its sound
+// is heard, so that the demo clock starts with the sound.
+EM_JS(double, browserClockMilliseconds, (), {
+    return Module.inviteClock ? Module.inviteClock() : performance.now();
 });
 
 // The newest standard-output line goes to the status element; it is written
@@ -61,8 +61,8 @@ EM_JS(int, browserHasCanvas, (), {
     return Module.canvas ? 1 : 0;
 });
 
-std::uint64_t wallClockTicks() {
-    return static_cast<std::uint64_t>(std::floor(browserTimeOfDayMilliseconds() * TicksPerMillisecond));
+std::uint64_t monotonicClockTicks() {
+    return static_cast<std::uint64_t>(std::floor(browserClockMilliseconds() * TicksPerMillisecond));
 }
 
 // The browser driver never sleeps: it is called again on the next animation

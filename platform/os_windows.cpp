@@ -96,10 +96,20 @@ Function loadFunction(const wchar_t* library, const char* name, Function missing
 
 }  // namespace
 
-std::uint64_t wallClockTicks() {
-    FILETIME now{};
-    GetSystemTimePreciseAsFileTime(&now);  // 100-nanosecond ticks since 1601
-    return static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+std::uint64_t monotonicClockTicks() {
+    // The performance counter counts at a fixed frequency from the system's
+    // start (never 0 on Windows XP and later, and the calls cannot fail).
+    static const std::uint64_t frequency = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return static_cast<std::uint64_t>(f.QuadPart);
+    }();
+    LARGE_INTEGER count{};
+    QueryPerformanceCounter(&count);
+    const auto counts = static_cast<std::uint64_t>(count.QuadPart);
+    // Whole seconds and the rest apart, so that the product cannot overflow.
+    constexpr std::uint64_t TicksPerSecond = 10'000'000;
+    return counts / frequency * TicksPerSecond + counts % frequency * TicksPerSecond / frequency;
 }
 
 bool sleepTicksPrecise(std::uint64_t ticks) {

@@ -37,6 +37,7 @@ test_packages=(
   sox libopenmpt-dev libxmp-dev
   time
   python3
+  faketime  # e2e_clock_step sets the demo's time of day during the show
 )
 
 windows_packages=(
@@ -58,6 +59,9 @@ web_test_packages=(
   firefox-esr webkit2gtk-driver gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-gl gstreamer1.0-pulseaudio
   pulseaudio xvfb xauth
+  # The recording test: parec at the null sink, the recording compared with
+  # the song, and both cores loaded under the native demo.
+  pulseaudio-utils python3-numpy python3-scipy stress-ng
 )
 # Libraries named NAME:arm64 install beside the machine's own (multiarch).
 arm64_packages=(

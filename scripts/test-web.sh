@@ -30,7 +30,8 @@ trap '[ "$counted" = 1 ] || tier_line web 0 1 0' EXIT
 scripts/install-deps.sh web-test
 require web-test "node nodejs" "npm npm" "chromium chromium"
 scripts/build-web.sh
-tool=$(native_tool "${INVITE_BUILD_DIR:-build}")
+native=${INVITE_BUILD_DIR:-build}
+tool=$(native_tool "$native" tiral25-invite)
 
 # puppeteer-core exactly as the lock file says; never a browser of its own.
 lock_stamp=tests/web/node_modules/.installed-package-lock.json
@@ -159,6 +160,13 @@ for sound in "no sound server" pulseaudio; do
   done
   short_visit=
 done
+# What the null sink played, recorded, for Chromium, Firefox and the native
+# demo (WebKit's recording is not yet understood: see recording_test.mjs).
+if [ -n "$sound_pid" ]; then
+  timed recording run_tests recording recording_test.mjs \
+    INVITE_WEB_ENGINES="$(tr ',' '\n' <<<"$engines" | grep -v '^webkit$' | paste -sd, || true)" \
+    INVITE_NATIVE_DEMO="$PWD/$native/app/tiral25-invite"
+fi
 stop "$sound_pid"; sound_pid=''
 stop "$display_pid"; display_pid=''
 

@@ -80,16 +80,21 @@ export const chromium = {
     // Without a sound server it plays into a silent output of its own.
     playsWithoutSoundServer: true,
     mayReadOutputLatency: true,
+    // Another tab brought to the front hides the page's (puppeteer).
+    canHideTab: true,
     executable: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    async launch({autoplay = false, extraArgs = []} = {}) {
+    // headed: on the X display instead, where its sound reaches the sound
+    // server (headless, it plays into a silent output of its own).
+    async launch({autoplay = false, extraArgs = [], headed = false} = {}) {
         mustExist(this.executable, 'chromium');
+        if (headed) needsDisplay('chromium');
         const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'invite-chromium-'));
         const browser = await puppeteer.launch({
             executablePath: this.executable,
-            headless: true,
+            headless: !headed,
             protocolTimeout: ProtocolTimeoutMs,
             // The closed network, no first-run or background traffic; a fresh profile.
-            args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+            args: [...(headed ? [] : ['--headless']), '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                    '--disable-background-networking', '--disable-component-update', '--disable-sync',
                    `--user-data-dir=${profile}`,
                    // WebGL on the CPU, which SDL's GLES2 renderer draws with.
@@ -127,6 +132,7 @@ export const firefox = {
     // with PulseAudio (the page's thread waits on the sound server holding a
     // lock the audio callback needs): the page must not make them.
     mayReadOutputLatency: false,
+    canHideTab: true,
     executable: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
     async launch({autoplay = false} = {}) {
         mustExist(this.executable, 'firefox');
@@ -182,6 +188,7 @@ export const webkit = {
     // Without a sound server GStreamer plays into a silent sink.
     playsWithoutSoundServer: true,
     mayReadOutputLatency: true,
+    canHideTab: false,
     driver: process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver',
     miniBrowser: process.env.WEBKIT_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
     async launch({autoplay = false} = {}) {

@@ -66,7 +66,7 @@ export async function waitForPageTime(tab, atLeast, timeout) {
 }
 
 export const audioState = tab => tab.evaluate(`(() => {
-    const context = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    const context = window.Module && Module.inviteAudio && Module.inviteAudio.context;
     return context ? {state: context.state, rate: context.sampleRate, time: context.currentTime,
                       song: Module.inviteSong ?? null} : null;
 })()`);
@@ -115,7 +115,8 @@ export async function canvasPicture(tab) {
 }
 
 // Listens to the sound the page makes, from before the click: every
-// ScriptProcessorNode the page makes (SDL's output) is tapped by an analyser.
+// AudioBufferSourceNode the page makes (the song's output) is tapped by an
+// analyser.
 // window.inviteTestSound records the loudest sample so far, and its hear()
 // reads, at one instant, the demo's t, the audio clock, the page's clock
 // (performance.now()), the output latency the page allows for and the last
@@ -131,9 +132,9 @@ export const ListenToTheSound = `(() => {
             return latency.get.call(this);
         }});
     }
-    const make = AudioContext.prototype.createScriptProcessor ??
-                 BaseAudioContext.prototype.createScriptProcessor;
-    AudioContext.prototype.createScriptProcessor = function (...args) {
+    const make = AudioContext.prototype.createBufferSource ??
+                 BaseAudioContext.prototype.createBufferSource;
+    AudioContext.prototype.createBufferSource = function (...args) {
         const node = make.apply(this, args);
         const context = this;
         const analyser = context.createAnalyser();

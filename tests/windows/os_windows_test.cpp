@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -175,19 +174,24 @@ double millisecondsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
 }
 
-TEST(WallClock, IsTheTimeOfDayIn100NanosecondTicks) {
-    constexpr std::uint64_t TicksPerSecond = 10'000'000;
-    constexpr std::int64_t SecondsFrom1601To1970 = 11'644'473'600;
-    const auto seconds = static_cast<std::int64_t>(wallClockTicks() / TicksPerSecond) - SecondsFrom1601To1970;
-    EXPECT_LE(std::abs(seconds - static_cast<std::int64_t>(std::time(nullptr))), 2);
-
+// The demo clock follows the performance counter, which setting the time of
+// day does not move: it keeps pace with the steady clock, in 100 ns ticks,
+// and never goes back.
+TEST(MonotonicClock, KeepsPaceWithTheSteadyClockAndNeverGoesBack) {
     const auto start = SteadyClock::now();
-    const std::uint64_t before = wallClockTicks();
+    const std::uint64_t before = monotonicClockTicks();
     Sleep(100);
-    const std::uint64_t after = wallClockTicks();
+    const std::uint64_t after = monotonicClockTicks();
     const double elapsed = millisecondsSince(start);
     ASSERT_GT(after, before);
     EXPECT_NEAR(static_cast<double>(after - before) / 10'000.0, elapsed, 0.1 * elapsed + 2.0);
+
+    std::uint64_t previous = monotonicClockTicks();
+    for (int i = 0; i < 100'000; ++i) {
+        const std::uint64_t now = monotonicClockTicks();
+        ASSERT_GE(now, previous);
+        previous = now;
+    }
 }
 
 // Windows' default timer tick is 15.6 ms: a pause that waits for it makes a

@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""What a PulseAudio null sink played, against the song: dropouts, song heard
+out of place, and the picture against the sound.
+
+Usage: sound_at_the_sink.py CASE.json
+CASE.json names
+  recording      the sink's monitor as parec wrote it: mono float32 at 48000 Hz
+  recordingStart the wall time (ms since the epoch) of the recording's first sample
+  song           the song as `invite-tool song --raw` wrote it (16-bit mono)
+  songRate       the rate the song was rendered at (the sink resamples it to 48000)
+  pictures       [[wall ms, demo t in s, audio clock in s], ...]: the picture's t
+                 at those moments, and the page's audio clock (AudioContext.
+                 currentTime) where there is one
+  pictureRule    "within" (each within pictureLimitMs of the sound) or "steady"
+                 (a picture that follows its own clock from a start of its
+                 own, as the native demo's: the median offset of each 5 s
+                 within pictureLimitMs of the median of all; the times are
+                 noted as the demo's time lines arrive, now and then late)
+  pictureLimitMs
+Prints one JSON line of figures and the faults found; exit status 1 when
+there is a fault.
+
+The song's start is found in the recording by cross-correlation. Then, with
+the song where it should be from there on:
+- a dropout is 5 ms or more in a row where the song is loud and the
+  recording is silent;
+- song out of place is a loud stretch of 100 ms that is not the song at that
+  place, but is the song elsewhere (lost or played twice) or no song at all.
+A browser whose own output stalls (a machine too busy to run its audio
+thread in time) plays silence and then the song on from where it was,
+later; its audio clock loses that time against the wall clock. A dropout the
+audio clock lost as well, and song later by what the audio clock lost, are
+the browser's, not the page's: they are counted (outputStalls, lostMs) but
+are no fault. The picture follows the page's clock, so it is then ahead of
+the sound by the time lost: it is compared with the song heard, less that.
+"""
+import json
+import sys
+
+import numpy as np
+from scipy import signal
+
+Rate = 48000
+Ms = Rate // 1000
+LoudRms = 0.02          # a millisecond of the song this loud must be heard
+SilentPeak = 1e-3       # a millisecond of the recording this quiet is silence
+ShortestDropoutMs = 5
+Window = 100 * Ms       # song-in-place checks: windows of 100 ms,
+Step = 50 * Ms          # every 50 ms
+Similar = 0.9           # normalized correlation of the song in its place
+SearchSeconds = 3       # song out of place is looked for this far around
+PlaceSlack = 25 * Ms    # the song's place, within this (the audio clock moves in blocks)
+
+
+def reference(song_file, song_rate):
+    song = np.fromfile(song_file, dtype='<i2').astype(np.float64) / 32767.0
+    if song_rate != Rate:
+        g = np.gcd(Rate, song_rate)
+        song = signal.resample_poly(song, Rate // g, song_rate // g)
+    return song
+
+
+def ncc(a, b):
+    d = np.sqrt(np.dot(a, a) * np.dot(b, b))
+    return float(np.dot(a, b) / d) if d > 0 else 0.0
+
+
+def fits(piece, haystack):
+    """How well piece fits haystack at each offset (normalized correlation)."""
+    c = signal.correlate(haystack, piece, mode='valid', method='fft')
+    squares = np.concatenate(([0.0], np.cumsum(haystack * haystack)))
+    energy = squares[len(piece):] - squares[:-len(piece)]
+    return c / np.sqrt(np.maximum(energy, 1e-12) * np.dot(piece, piece))
+
+
+def best_lag(piece, haystack):
+    """The offset in haystack where piece fits best, and how well."""
+    score = fits(piece, haystack)
+    i = int(np.argmax(score))
+    return i, float(score[i])
+
+
+def song_start(rec, ref):
+    """The recording's index of the song's first sample, and how well it fits:
+    where three seconds of the song from 2 s on fit best in the recording's
+    first 20 s (the song repeats its bars: a shorter piece fits at each
+    repeat; the first seconds may have suffered a start-up glitch)."""
+    piece = ref[2 * Rate:5 * Rate]
+    lag, score = best_lag(piece, rec[:20 * Rate])
+    return lag - 2 * Rate, score
+
+
+def millisecond_blocks(x):
+    n = len(x) // Ms
+    return x[:n * Ms].reshape(n, Ms)
+
+
+def main():
+    case = json.load(open(sys.argv[1]))
+    rec = np.fromfile(case['recording'], dtype='<f4').astype(np.float64)
+    ref = reference(case['song'], case['songRate'])
+    faults = []
+    start, start_score = song_start(rec, ref)
+    figures = {'recordedSeconds': round(len(rec) / Rate, 2), 'songStartScore': round(start_score, 3)}
+    if start_score < Similar:
+        faults.append(f'the song\'s start is not in the recording (best match {start_score:.2f})')
+        print(json.dumps({'figures': figures, 'faults': faults}))
+        return 1
+    figures['songStartInRecordingMs'] = round(start / Ms, 1)
+    # The stretch of the recording that holds the song from its start on.
+    span = min(len(rec) - start, len(ref))
+    if start < 0 or span < Rate:
+        faults.append(f'the song starts at {start / Ms:.0f} ms of a {len(rec) / Rate:.1f} s recording')
+        print(json.dumps({'figures': figures, 'faults': faults}))
+        return 1
+    heard, song = rec[start:start + span], ref[:span]
+
+    # The time the output lost (ms), by the song's position (samples).
+    pictures = case.get('pictures', [])
+    clocked = [p for p in pictures if len(p) > 2 and p[2] is not None]
+    if len(clocked) >= 2:
+        walls = np.array([p[0] for p in clocked])
+        lost = np.maximum(0.0, (walls - walls[0]) - 1000.0 * (np.array([p[2] for p in clocked]) - clocked[0][2]))
+        lost_where = (walls - case['recordingStart']) * Rate / 1000.0 - start
+        figures['lostMs'] = round(float(lost[-1]))
+    else:
+        lost_where, lost = np.array([0.0, 1.0]), np.array([0.0, 0.0])
+
+    def lost_at(position):
+        return float(np.interp(position, lost_where, lost))
+
+    # Dropouts.
+    loud = np.sqrt((millisecond_blocks(song) ** 2).mean(axis=1)) >= LoudRms
+    silent = np.abs(millisecond_blocks(heard)).max(axis=1) < SilentPeak
+    gap = np.concatenate(([0], (loud & silent).astype(np.int8), [0]))
+    edges = np.flatnonzero(np.diff(gap))
+    runs = [(a, b - a) for a, b in zip(edges[::2], edges[1::2]) if b - a >= ShortestDropoutMs]
+    # Dropouts the audio clock lost as well (within a second around them).
+    stalled = [(a, n) for a, n in runs
+               if lost_at((a + n + 1000) * Ms) - lost_at((a - 1000) * Ms) >= n - ShortestDropoutMs]
+    runs = [r for r in runs if r not in stalled]
+    figures['outputStalls'] = len(stalled)
+    figures['dropouts'] = len(runs)
+    figures['dropoutMs'] = int(sum(n for _, n in runs))
+    for at, n in runs[:10]:
+        faults.append(f'a dropout of {n} ms at {at / 1000:.3f} s of the song')
+
+    # Song out of place, window by window where the song is loud.
+    out_of_place = []
+    for w in range(0, span - Window, Step):
+        piece = song[w:w + Window]
+        if np.sqrt(np.mean(piece * piece)) < LoudRms:
+            continue
+        got = heard[w:w + Window]
+        if np.abs(got).max() < SilentPeak:
+            continue  # silence: a dropout, counted above
+        # In place: where the song started, later by what the output lost.
+        place = start + w + int(lost_at(w) * Ms)
+        if place + PlaceSlack + Window > len(rec):
+            break
+        if best_lag(piece, rec[max(0, place - PlaceSlack):place + PlaceSlack + Window])[1] >= Similar:
+            continue
+        lo = max(0, w - SearchSeconds * Rate)
+        at, score = best_lag(got, ref[lo:w + Window + SearchSeconds * Rate])
+        shift = (w - (lo + at)) / Ms  # ms: > 0, this is song from earlier (played again)
+        out_of_place.append((w / Rate, shift if score >= Similar else None))
+    figures['outOfPlaceWindows'] = len(out_of_place)
+    for at, shift in out_of_place[:10]:
+        faults.append(f'at {at:.2f} s of the song: ' +
+                      (f'the song from {shift:+.0f} ms away' if shift is not None else 'not the song'))
+
+    # The picture against the sound.
+    offsets = []
+    # The song is in its place, later by what the output lost (checked
+    # above): the sound at a moment is the song at the recording's place
+    # less that, so the picture's t less the song's place there is the
+    # picture ahead of the sound, less what the output lost.
+    for wall, t, *_ in pictures:
+        index = (wall - case['recordingStart']) * Rate / 1000.0
+        if start <= index < len(rec):
+            offsets.append(1000.0 * t - (index - start) / Ms)
+    if offsets:
+        figures['pictureAheadOfSoundLessLostMs'] = [round(o) for o in offsets]
+        limit = case.get('pictureLimitMs', 50)
+        if case.get('pictureRule', 'within') == 'within':
+            worst = max(offsets, key=abs)
+            if abs(worst) > limit:
+                faults.append(f'the picture is {worst:+.0f} ms from the sound (at most {limit} allowed)')
+        else:
+            middle = float(np.median(offsets))
+            walls = [p[0] for p in pictures][:len(offsets)]
+            parts = {}
+            for wall, o in zip(walls, offsets):
+                parts.setdefault(int((wall - walls[0]) // 5000), []).append(o)
+            moved = max(abs(float(np.median(p)) - middle) for p in parts.values())
+            figures['pictureMovedMs'] = round(moved)
+            if moved > limit:
+                faults.append(f'the picture against the sound moves by {moved:.0f} ms '
+                              f'(at most {limit} allowed)')
+    print(json.dumps({'figures': figures, 'faults': faults}))
+    return 1 if faults else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
