@@ -36,10 +36,12 @@ mkdir -p build/tiers
 # (on a fresh machine that hides several minutes); they wait for it.
 more_deps=
 if [ "${#chosen[@]}" -gt 1 ]; then
-  (for tier in "${tiers[@]}"; do
+  (first=
+   for tier in "${tiers[@]}"; do
      read -r name _ profile _ <<<"$tier"
-     runs "$name" && [ "$profile" != - ] || continue
-     scripts/install-deps.sh "$profile" || echo "test: installing the $profile packages failed" >&2
+     runs "$name" || continue
+     [ -n "$first" ] || { first=$name; continue; }  # it installs its own
+     [ "$profile" = - ] || scripts/install-deps.sh "$profile" || echo "test: installing the $profile packages failed" >&2
    done
    scripts/install-deps.sh sources || echo "test: enabling Debian's source packages failed" >&2
   ) >build/install-deps.log 2>&1 &
