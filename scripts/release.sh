@@ -54,7 +54,7 @@ started=$SECONDS
 
 # --- tools --------------------------------------------------------------------
 require release "cmake cmake" "make make" "g++ g++" "tar tar" "gzip gzip" "zip zip" "unzip unzip" \
-  "sha256sum coreutils" "ffmpeg ffmpeg" "dpkg-deb dpkg" "dpkg-shlibdeps dpkg-dev" "lintian lintian"
+  "sha256sum coreutils" "ffmpeg ffmpeg" "dpkg-deb dpkg" "dpkg-shlibdeps dpkg-dev"
 
 builds=$(realpath -m "${INVITE_RELEASE_BUILD_DIR:-$root/build-release}")
 rm -rf "$builds"
