@@ -10,8 +10,9 @@
 # the toolchain file cmake/aarch64-linux-gnu.cmake. qemu's user-mode emulator
 # (qemu-user) runs the results: a smoke run here, the tests in
 # scripts/test-linux-arm64.sh. Installs what is missing with apt-get (as root
-# or through sudo; not with INVITE_NO_INSTALL=1). The build tree is ${INVITE_ARM64_BUILD_DIR:-build-arm64};
-# the package goes to ${INVITE_ARM64_DEB_DIR:-dist}. No path of the checkout
+# or through sudo; not with INVITE_NO_INSTALL=1). The build tree is
+# ${INVITE_ARM64_BUILD_DIR:-build-arm64}; the package goes to
+# ${INVITE_ARM64_DEB_DIR:-dist}. No path of the checkout
 # or the build tree goes into a binary, so the same commit gives the same
 # package anywhere (scripts/release.sh relies on that).
 source "$(dirname "$0")/lib.sh"
