@@ -11,17 +11,13 @@
 # folders named in INVITE_DEB_LIBDIRS (colon-separated, e.g. a sysroot's).
 # Reproducible: every time and date is SOURCE_DATE_EPOCH (default: the time
 # of the source's last commit), files belong to root, modes are fixed.
-set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 BUILD_DIR ARCH OUT_DIR" >&2; exit 2; }
 build=$(realpath "$1")
 arch=$2
 out=$(realpath -m "$3")
-here=$(cd "$(dirname "$0")/.." && pwd)
-die() { echo "build-deb: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib.sh"
 
-for tool in cmake dpkg-deb dpkg-shlibdeps gzip md5sum; do
-  command -v "$tool" >/dev/null || die "missing tool: $tool (package dpkg-dev or cmake)"
-done
+require release "cmake cmake" "dpkg-deb dpkg" "dpkg-shlibdeps dpkg-dev" "gzip gzip" "md5sum coreutils"
 [ -f "$build/CMakeCache.txt" ] || die "$build is not a configured build tree"
 source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

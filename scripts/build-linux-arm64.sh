@@ -10,13 +10,12 @@
 # the toolchain file cmake/aarch64-linux-gnu.cmake. qemu's user-mode emulator
 # (qemu-user) runs the results: a smoke run here, the tests in
 # scripts/test-linux-arm64.sh. Installs what is missing with apt-get (as root
-# or through sudo). The build tree is ${INVITE_ARM64_BUILD_DIR:-build-arm64};
-# the package goes to ${INVITE_ARM64_DEB_DIR:-dist}. No path of the checkout
+# or through sudo; not with INVITE_NO_INSTALL=1). The build tree is
+# ${INVITE_ARM64_BUILD_DIR:-build-arm64}; the package goes to
+# ${INVITE_ARM64_DEB_DIR:-dist}. No path of the checkout
 # or the build tree goes into a binary, so the same commit gives the same
 # package anywhere (scripts/release.sh relies on that).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+source "$(dirname "$0")/lib.sh"
 
 with_tests=OFF
 case "${1:-}" in
@@ -27,15 +26,10 @@ esac
 
 build=$(realpath -m "${INVITE_ARM64_BUILD_DIR:-$root/build-arm64}")
 deb_dir=${INVITE_ARM64_DEB_DIR:-$root/dist}
-jobs=$(nproc); [ "$jobs" -le 2 ] || jobs=2
 toolchain=$root/cmake/aarch64-linux-gnu.cmake
 arm64_lib=/usr/lib/aarch64-linux-gnu
 
-# One line for everything that stops the build, then exit 1.
-die() { echo "tiral25-invite: cannot build for arm64: $*" >&2; exit 1; }
-
 # ---- what the build needs -------------------------------------------------
-# command, or a file, and the Debian package that brings it
 needed=(
   "aarch64-linux-gnu-g++ g++-aarch64-linux-gnu"
   "aarch64-linux-gnu-gcc gcc-aarch64-linux-gnu"
@@ -48,22 +42,8 @@ needed=(
   "$arm64_lib/libpng.so libpng-dev:arm64"
 )
 [ "$with_tests" = OFF ] || needed+=("$arm64_lib/libgtest.a libgtest-dev:arm64")
-missing_things() {
-  local entry thing
-  for entry in "${needed[@]}"; do
-    thing=${entry%% *}
-    if [[ $thing == /* ]]; then [ -e "$thing" ] && continue
-    else command -v "$thing" >/dev/null && continue
-    fi
-    echo "$thing (package ${entry#* })"
-  done
-}
+require arm64 "${needed[@]}"
 mkdir -p "$build"
-if [ -n "$(missing_things)" ]; then
-  scripts/install-deps.sh arm64 >"$build/install.log" 2>&1 || true
-  gone=$(missing_things | paste -sd, - | sed 's/,/, /g')
-  [ -z "$gone" ] || die "missing $gone (scripts/install-deps.sh arm64 did not make them available; see $build/install.log)"
-fi
 
 # ---- the demo and invite-tool ------------------------------------------------
 start=$SECONDS

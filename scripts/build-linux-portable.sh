@@ -7,71 +7,43 @@
 # libraries. Writes BUILD_DIR/tiral25-invite (stripped) and checks it.
 # Usage: scripts/build-linux-portable.sh [BUILD_DIR]   (default build-portable)
 #
-# Installs what is missing (scripts/install-deps.sh release). The static SDL2
-# is built once per machine and kept, keyed by its inputs' versions, in
+# Installs what is missing (scripts/install-deps.sh release; not with
+# INVITE_NO_INSTALL=1). The static SDL2 is built once per machine
+# (scripts/lib.sh, sdl2_build) and kept, keyed by its inputs' versions, in
 #   ${INVITE_CACHE_DIR:-$HOME/.cache/tiral25-invite}/linux-sdl2-<key>
-set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+source "$(dirname "$0")/lib.sh"
 build=$(realpath -m "${1:-build-portable}")
-jobs=${INVITE_JOBS:-2}
-cache=${INVITE_CACHE_DIR:-$HOME/.cache/tiral25-invite}
 # The newest glibc symbol version the program may need.
 glibc_limit=2.34
 
-die() { echo "build-linux-portable: $*" >&2; exit 1; }
-
-scripts/install-deps.sh release >/dev/null
-scripts/install-deps.sh sources >/dev/null
-for tool in cmake make gcc g++ strip objdump readelf apt-get dpkg-source; do
-  command -v "$tool" >/dev/null || die "missing tool: $tool"
-done
-
-sdl_version=$(apt-cache showsrc libsdl2 2>/dev/null | awk '/^Version:/ { print $2; exit }')
-[ -n "$sdl_version" ] || die "missing source package: libsdl2 (apt-get source libsdl2 finds nothing)"
-# The machine's own packages, named with its architecture: with another
-# architecture's libpipewire-0.3-dev installed beside it (multiarch), the bare
-# name prints both versions run together.
-version_of() { dpkg-query -W -f='${Version}' "$1:$(dpkg --print-architecture)" 2>/dev/null || echo none; }
-# Raise when the way SDL2 is built here changes.
-recipe=1
-key="r${recipe}_sdl2-${sdl_version}_gcc-$(version_of gcc-12)_pipewire-$(version_of libpipewire-0.3-dev)"
-sdl_prefix=$cache/linux-sdl2-${key//[^A-Za-z0-9._-]/_}
+require release "cmake cmake" "make make" "gcc gcc" "g++ g++" "strip binutils" "objdump binutils" \
+  "readelf binutils" "apt-get apt" "dpkg-source dpkg-dev" "/usr/include/SDL2/SDL.h libsdl2-dev" \
+  "/usr/lib/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)/pkgconfig/libpipewire-0.3.pc libpipewire-0.3-dev"
 
 # --- SDL2 as a static library (once per machine) ----------------------------
-if [ ! -f "$sdl_prefix/lib/libSDL2.a" ]; then
-  echo "build-linux-portable: building a static SDL2 $sdl_version into $sdl_prefix (once per machine; about a minute on 2 cores)"
-  started=$SECONDS
-  mkdir -p "$cache"
-  work=$(mktemp -d "$cache/.linux-sdl2-work.XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-  (cd "$work" && apt-get source -qq "libsdl2=$sdl_version" >"$work/source.log" 2>&1) ||
-    { tail -5 "$work/source.log" >&2; die "missing source package: libsdl2=$sdl_version (apt-get source failed)"; }
-  src=$(find "$work" -maxdepth 1 -type d -name 'libsdl2-*' | head -1)
-  [ -n "$src" ] || die "the libsdl2 source package did not unpack"
-  # The work folder's random name must not end up in the library (SDL's
-  # assertions quote their source file).
-  cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS="-ffile-prefix-map=$work/=" \
+# Every back end a desktop may have, each opened at run time. The work
+# folder's random name must not end up in the library (SDL's assertions
+# quote their source file).
+sdl2_configure() {  # SRC BUILD PREFIX WORK
+  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$4/=" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=ON -DSDL_TEST=OFF \
     -DSDL_X11=ON -DSDL_X11_SHARED=ON -DSDL_WAYLAND=ON -DSDL_WAYLAND_SHARED=ON \
     -DSDL_ALSA=ON -DSDL_ALSA_SHARED=ON -DSDL_PULSEAUDIO=ON -DSDL_PULSEAUDIO_SHARED=ON \
     -DSDL_PIPEWIRE=ON -DSDL_PIPEWIRE_SHARED=ON \
-    -DCMAKE_INSTALL_PREFIX="$work/prefix" >"$work/configure.log" 2>&1 ||
-    { tail -20 "$work/configure.log" >&2; die "configuring SDL2 failed"; }
+    -DCMAKE_INSTALL_PREFIX="$3" | tee "$4/configure.log"
+  local backend
   for backend in X11 WAYLAND ALSA PULSEAUDIO PIPEWIRE; do
-    grep -q "SDL_${backend}_SHARED *(Wanted: ON): ON" "$work/configure.log" ||
-      die "SDL2's $backend back end is not loaded at run time (see $work/configure.log)"
+    grep -q "SDL_${backend}_SHARED *(Wanted: ON): ON" "$4/configure.log" ||
+      { echo "SDL2's $backend back end is not loaded at run time" >&2; return 1; }
   done
-  cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 ||
-    { tail -20 "$work/build.log" >&2; die "building SDL2 failed"; }
-  cmake --install "$work/build" >"$work/install.log" 2>&1 || die "installing SDL2 failed"
-  mv -T "$work/prefix" "$sdl_prefix" 2>/dev/null || [ -f "$sdl_prefix/lib/libSDL2.a" ] ||
-    die "cannot move SDL2 to $sdl_prefix"
-  rm -rf "$work"
-  trap - EXIT
-  echo "build-linux-portable: the static SDL2 took $((SECONDS - started)) s"
-fi
+}
+# The machine's own packages, named with its architecture: with another
+# architecture's libpipewire-0.3-dev installed beside it (multiarch), the bare
+# name prints both versions run together.
+arch=$(dpkg --print-architecture)
+sdl2_build linux-sdl2 1 "gcc-$(version_of "gcc-12:$arch")_pipewire-$(version_of "libpipewire-0.3-dev:$arch")"
+sdl_prefix=$SDL2_PREFIX
 
 # --- the demo ----------------------------------------------------------------
 mkdir -p "$build"

@@ -3,15 +3,14 @@
 #   dist/tiral25-invite-win64.zip   tiral25-invite.exe (one static file) + README.txt
 # Usage: scripts/build-windows.sh [--tests]   (--tests: the unit tests as well)
 #
-# Installs what is missing with apt-get (as root or through sudo). SDL2 and
-# GoogleTest for Windows are cross-built once from Debian's own sources into
+# Installs what is missing with apt-get (as root or through sudo; not with
+# INVITE_NO_INSTALL=1). SDL2 and GoogleTest for Windows are cross-built once
+# from Debian's own sources (scripts/lib.sh, sdl2_build) into
 #   ${INVITE_CACHE_DIR:-~/.cache/tiral25-invite}/mingw-deps-<versions>
 # and reused by every later build; the key holds every input's version, so
 # an update of any of them makes a new prefix. The build tree is
 # ${INVITE_WINDOWS_BUILD_DIR:-build-windows}.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+source "$(dirname "$0")/lib.sh"
 
 with_tests=OFF
 case "${1:-}" in
@@ -21,90 +20,35 @@ case "${1:-}" in
 esac
 
 build=${INVITE_WINDOWS_BUILD_DIR:-$root/build-windows}
-cache=${INVITE_CACHE_DIR:-$HOME/.cache/tiral25-invite}
-jobs=$(nproc); [ "$jobs" -le 2 ] || jobs=2
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
-mkdir -p "$build" "$cache"
-
-# One line for everything that stops the build, then exit 1.
-die() { echo "tiral25-invite: cannot build for Windows: $*" >&2; exit 1; }
+mkdir -p "$build"
 
 # ---- what the build needs -------------------------------------------------
-# command, or a file, and the Debian package that brings it
-needed=(
-  "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
-  "x86_64-w64-mingw32-gcc-posix gcc-mingw-w64-x86-64-posix"
-  "x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64"
-  "x86_64-w64-mingw32-strip binutils-mingw-w64-x86-64"
-  "cmake cmake"
-  "make make"
-  "dpkg-source dpkg-dev"
-  "zip zip"
+require windows \
+  "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix" \
+  "x86_64-w64-mingw32-gcc-posix gcc-mingw-w64-x86-64-posix" \
+  "x86_64-w64-mingw32-objdump binutils-mingw-w64-x86-64" \
+  "x86_64-w64-mingw32-strip binutils-mingw-w64-x86-64" \
+  "cmake cmake" "make make" "dpkg-source dpkg-dev" "zip zip" \
   "/usr/src/googletest/CMakeLists.txt googletest"
-)
-missing_things() {
-  local entry thing
-  for entry in "${needed[@]}"; do
-    thing=${entry%% *}
-    if [[ $thing == /* ]]; then [ -e "$thing" ] && continue
-    else command -v "$thing" >/dev/null && continue
-    fi
-    echo "$thing (package ${entry#* })"
-  done
-}
-if [ -n "$(missing_things)" ]; then
-  scripts/install-deps.sh windows >"$build/install.log" 2>&1 || true
-  gone=$(missing_things | paste -sd, - | sed 's/,/, /g')
-  [ -z "$gone" ] || die "missing $gone (scripts/install-deps.sh windows did not make them available; see $build/install.log)"
-fi
-
-apt_opts=(-qq -o DPkg::Lock::Timeout=600)
 
 # ---- SDL2 and GoogleTest for Windows, cached ------------------------------
-version_of() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo none; }
-# The SDL2 of the Linux build if it is installed, else the one apt would install.
-# The package is named with the machine's own architecture: with another
-# architecture's libsdl2-dev installed beside it (multiarch), the bare name
-# prints both versions run together.
-native_sdl=libsdl2-dev:$(dpkg --print-architecture)
-sdl_version=$(dpkg-query -W -f='${source:Version}' "$native_sdl" 2>/dev/null ||
-  apt-cache policy "$native_sdl" 2>/dev/null | awk '/Candidate:/ { sub(/\+b[0-9]+$/, "", $2); print $2 }')
-[ -n "$sdl_version" ] && [ "$sdl_version" != "(none)" ] ||
-  die "apt knows no libsdl2-dev, so the SDL2 source version is unknown (run apt-get update)"
-# Raise when the way the dependencies are built changes. 2: SDL's objects
-# carry no build path (its GL renderers name their source file in error
-# texts), so the exe does not depend on where the prefix was built.
-recipe=2
-key="r${recipe}_sdl2-${sdl_version}_gtest-$(version_of googletest:all)_gcc-$(version_of "g++-mingw-w64-x86-64-posix:${native_sdl#*:}")_crt-$(version_of mingw-w64-x86-64-dev:all)"
-deps=$cache/mingw-deps-${key//[^A-Za-z0-9._-]/_}
-
-build_deps() {
-  local work log src start=$SECONDS
-  work=$(mktemp -d "$cache/.mingw-deps-build.XXXXXX")
-  log=$build/deps.log
-  : >"$log"
-  echo "Building SDL2 $sdl_version and GoogleTest for Windows once (a few minutes; log: $log)"
-  scripts/install-deps.sh sources >>"$log" 2>&1 || { rm -rf "$work"; die "cannot enable deb-src entries for apt (see $log)"; }
-  (cd "$work" && apt-get source "${apt_opts[@]}" "libsdl2=$sdl_version") >>"$log" 2>&1 ||
-    { rm -rf "$work"; die "the Debian source package libsdl2=$sdl_version cannot be fetched (see $log)"; }
-  src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n 1)
-  [ -n "$src" ] || { rm -rf "$work"; die "the libsdl2 source package did not unpack (see $log)"; }
-  {
-    cmake -S "$src" -B "$work/sdl2" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_C_FLAGS="-ffile-prefix-map=$work=." \
-      -DCMAKE_INSTALL_PREFIX="$work/prefix" -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF &&
-    cmake --build "$work/sdl2" -j"$jobs" && cmake --install "$work/sdl2" &&
-    cmake -S /usr/src/googletest -B "$work/gtest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/prefix" &&
-    cmake --build "$work/gtest" -j"$jobs" && cmake --install "$work/gtest"
-  } >>"$log" 2>&1 || { rm -rf "$work"; die "building SDL2 or GoogleTest for Windows failed (see $log)"; }
-  # Only a complete prefix gets the final name.
-  mv -T "$work/prefix" "$deps" 2>/dev/null || [ -d "$deps" ] ||
-    { rm -rf "$work"; die "cannot move the dependencies to $deps"; }
-  rm -rf "$work"
-  echo "SDL2 and GoogleTest for Windows built in $((SECONDS - start)) s: $deps"
+# Recipe 2: SDL's objects carry no build path (its GL renderers name their
+# source file in error texts), so the exe does not depend on where the
+# prefix was built.
+sdl2_configure() {  # SRC BUILD PREFIX WORK
+  cmake -S "$1" -B "$2" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$4=." \
+    -DCMAKE_INSTALL_PREFIX="$3" -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF
 }
-[ -d "$deps" ] || build_deps
+sdl2_also() {  # WORK PREFIX: GoogleTest from /usr/src/googletest, into the same prefix
+  cmake -S /usr/src/googletest -B "$1/gtest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" &&
+    cmake --build "$1/gtest" -j"$jobs" && cmake --install "$1/gtest"
+}
+arch=$(dpkg --print-architecture)
+sdl2_build mingw-deps 2 "gtest-$(version_of googletest:all)_gcc-$(version_of "g++-mingw-w64-x86-64-posix:$arch")_crt-$(version_of mingw-w64-x86-64-dev:all)"
+deps=$SDL2_PREFIX
 
 # ---- the demo --------------------------------------------------------------
 # A tree configured against another dependency prefix starts afresh.

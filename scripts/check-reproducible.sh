@@ -12,17 +12,15 @@
 # Both builds share the SDL2 builds cached outside the clone
 # (${INVITE_CACHE_DIR:-$HOME/.cache/tiral25-invite}); set INVITE_CACHE_DIR
 # to an empty folder to rebuild those too.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+source "$(dirname "$0")/lib.sh"
 against=
 if [ "${1:-}" = --against ]; then
   against=$(realpath "${2:?usage: $0 --against RELEASE_DIR}")
   source_tarball=$(find "$against" -maxdepth 1 -name 'tiral25-invite-*-src.tar.gz' | head -n 1)
-  [ -n "$source_tarball" ] || { echo "check-reproducible: $against holds no source tarball" >&2; exit 1; }
+  [ -n "$source_tarball" ] || die "$against holds no source tarball"
   set -- "$(gzip -dc "$source_tarball" | git get-tar-commit-id)"
 fi
-commit=$(git rev-parse --verify "${1:-HEAD}^{commit}") || { echo "check-reproducible: no commit ${1:-HEAD}" >&2; exit 1; }
+commit=$(git rev-parse --verify "${1:-HEAD}^{commit}") || die "no commit ${1:-HEAD}"
 report=$root/build/reproducible
 rm -rf "$report"
 mkdir -p "$report"
@@ -40,7 +38,7 @@ for clone in "${clones[@]}"; do
   build_start=$SECONDS
   echo "check-reproducible: building $commit in $clone"
   (cd "$clone" && scripts/release.sh) >"$report/$(basename "$clone").log" 2>&1 ||
-    { tail -n 20 "$report/$(basename "$clone").log" >&2; echo "check-reproducible: the release failed in $clone" >&2; exit 1; }
+    { tail -n 20 "$report/$(basename "$clone").log" >&2; die "the release failed in $clone"; }
   echo "check-reproducible: built in $((SECONDS - build_start)) s"
 done
 

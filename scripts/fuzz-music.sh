@@ -5,8 +5,8 @@
 # Builds into build-fuzz/, seeds the corpus with the built-in song and the
 # next edition's, and keeps the corpus there between runs; a crash leaves its
 # input in build-fuzz/.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
+require test "clang++ clang"
 seconds=${1:-60}
 out=build-fuzz
 mkdir -p "$out/corpus"

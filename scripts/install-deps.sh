@@ -12,7 +12,14 @@
 #   and Xvfb for its tests); sources: only make Debian's source packages
 #   reachable, which `apt-get source libsdl2` needs)
 # Runs apt-get as root, or through sudo. Safe to run again and again.
-set -euo pipefail
+# What it may change on the machine: installs Debian packages (apt-get
+# install --no-install-recommends, never removing one); for `sources`, adds
+# /etc/apt/sources.list.d/tiral25-invite-src.sources (or .list), a copy of
+# apt's sources with deb-src, and runs apt-get update; for `arm64`, adds the
+# foreign architecture arm64 (dpkg --add-architecture arm64).
+# INVITE_NO_INSTALL=1: changes nothing; names what is missing and exits 1.
+source "$(dirname "$0")/lib.sh"
+no_install=${INVITE_NO_INSTALL:-0}
 
 profile=${1:-test}
 
@@ -87,7 +94,7 @@ esac
 sudo=()
 as_root() {
   if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "Need root or sudo to $1" >&2; exit 1; }
+    command -v sudo >/dev/null || die "need root or sudo to $1"
     sudo=(sudo)
   fi
 }
@@ -99,6 +106,8 @@ export DEBIAN_FRONTEND=noninteractive
 # a copy of them with deb-src added makes `apt-get source` work.
 if [ "$profile" = sources ]; then
   apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:' && exit 0
+  [ "$no_install" != 1 ] ||
+    die "Debian's source packages are not reachable (INVITE_NO_INSTALL=1: not adding /etc/apt/sources.list.d/tiral25-invite-src.sources; without it this adds deb-src entries and runs apt-get update)"
   as_root "enable Debian's source packages"
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
     sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
@@ -129,6 +138,11 @@ for p in "${wanted[@]}"; do
   [[ $p != *:* ]] || foreign+=("${p#*:}")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$no_install" = 1 ]; then
+  new_archs=$(for arch in $(printf '%s\n' "${foreign[@]}" | sort -u); do
+    dpkg --print-foreign-architectures | grep -qx "$arch" || echo "$arch"; done | paste -sd' ' -)
+  die "missing packages: ${missing[*]} (INVITE_NO_INSTALL=1: nothing installed; without it this runs apt-get install${new_archs:+ after dpkg --add-architecture $new_archs})"
+fi
 
 as_root "install: ${missing[*]}"
 for arch in $(printf '%s\n' "${foreign[@]}" | sort -u); do

@@ -15,17 +15,15 @@
 #   builds the commit again in a clone elsewhere and compares every file
 #   (scripts/check-reproducible.sh --against; twice the time)
 #
-# The version is the file VERSION. Installs what is missing (apt-get). Every
+# The version is the file VERSION. Installs what is missing (apt-get; not
+# with INVITE_NO_INSTALL=1). Every
 # build starts from an empty tree under build-release/ (INVITE_RELEASE_BUILD_DIR);
 # the SDL2 builds are cached outside the clone as the port scripts describe.
 # The same commit gives the same bytes (scripts/check-reproducible.sh checks
 # that): every time stamp is SOURCE_DATE_EPOCH, the commit's time; archives
 # list their members sorted, owned by root, with fixed modes; no build path
 # goes into a binary. The release folder appears complete or not at all.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
-die() { echo "release: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib.sh"
 
 force=0 check=0
 for arg in "$@"; do
@@ -55,11 +53,8 @@ umask 022
 started=$SECONDS
 
 # --- tools --------------------------------------------------------------------
-scripts/install-deps.sh release >/dev/null ||
-  die "installing the release's packages failed (scripts/install-deps.sh release)"
-for tool in cmake make g++ tar gzip zip unzip sha256sum ffmpeg dpkg-deb dpkg-shlibdeps; do
-  command -v "$tool" >/dev/null || die "missing tool: $tool"
-done
+require release "cmake cmake" "make make" "g++ g++" "tar tar" "gzip gzip" "zip zip" "unzip unzip" \
+  "sha256sum coreutils" "ffmpeg ffmpeg" "dpkg-deb dpkg" "dpkg-shlibdeps dpkg-dev"
 
 builds=$(realpath -m "${INVITE_RELEASE_BUILD_DIR:-$root/build-release}")
 rm -rf "$builds"
@@ -97,7 +92,7 @@ prefix_map="-ffile-prefix-map=$root/= -ffile-prefix-map=$native/="
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DINVITE_BUILD_TESTS=OFF -DINVITE_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$prefix_map" >"$builds/native-configure.log" 2>&1 ||
   { tail -n 20 "$builds/native-configure.log" >&2; die "configuring the native build failed"; }
-cmake --build "$native" -j2 --target tiral25-invite invite-tool nfogen >"$builds/native-build.log" 2>&1 ||
+cmake --build "$native" -j"$jobs" --target tiral25-invite invite-tool nfogen >"$builds/native-build.log" 2>&1 ||
   { tail -n 20 "$builds/native-build.log" >&2; die "the native build failed (see $builds/native-build.log)"; }
 tool=$native/tools/invite-tool/invite-tool
 

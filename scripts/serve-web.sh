@@ -4,8 +4,7 @@
 # Usage: scripts/serve-web.sh [PORT]   (default: $INVITE_WEB_PORT, else 8025;
 # 0 lets the system pick a free port). INVITE_WEB_DIR (for tests) serves
 # another folder.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 port=${1:-${INVITE_WEB_PORT:-8025}}
 folder=${INVITE_WEB_DIR:-dist/web}
 if ! [[ $port =~ ^[0-9]{1,5}$ ]] || [ "$((10#$port))" -gt 65535 ]; then
@@ -13,11 +12,8 @@ if ! [[ $port =~ ^[0-9]{1,5}$ ]] || [ "$((10#$port))" -gt 65535 ]; then
   exit 2
 fi
 port=$((10#$port))
-[ -f "$folder/index.html" ] || {
-  echo "serve-web: $folder/ is missing; build it with scripts/build-web.sh" >&2
-  exit 1
-}
-command -v python3 >/dev/null || { echo "serve-web: missing tool: python3" >&2; exit 1; }
+[ -f "$folder/index.html" ] || die "$folder/ is missing; build it with scripts/build-web.sh"
+command -v python3 >/dev/null || die "missing python3 (package python3)"
 # Python's table of types may lack .wasm; browsers compile WebAssembly while
 # it downloads only when it comes as application/wasm. The address is printed
 # once the server listens (with the real port); a port that cannot be had

@@ -4,14 +4,13 @@
 # package with lintian and installed on a fresh Debian 12, the portable Linux
 # program in a bare Debian 13 root, and the 1080p video.
 # Usage: scripts/test-release.sh [RELEASE_DIR]   (a folder given: check it, build nothing)
-# The closing "... N tests failed out of M" line is in build/test-release.log,
-# which scripts/test.sh sums with the others.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+# Each case's result is in build/test-release.log; the last line is
+# "release tests: N passed, N failed, N skipped".
+source "$(dirname "$0")/lib.sh"
 mkdir -p build
 log=$root/build/test-release.log
 : >"$log"
+trap 'tier_summary release "$log"' EXIT
 start=$SECONDS
 cases=(contents deb portable_root video)
 summary() {
@@ -36,17 +35,27 @@ tool=${INVITE_RELEASE_BUILD_DIR:-$root/build-release}/native/tools/invite-tool/i
 
 failed=0
 [ $# -ge 1 ] || echo "release.build ... Passed $((SECONDS - start)) s" | tee -a "$log"
+# The cases run side by side: the two that make a Debian root mostly wait
+# for Debian's archive. Each writes its own log and the time it took.
+declare -A pids
 for name in "${cases[@]}"; do
-  case_start=$SECONDS
   args=("$release")
   [ "$name" = portable_root ] && args+=("$tool")
-  if bash "tests/release/${name}_test.sh" "${args[@]}" >"build/test-release-$name.log" 2>&1; then
+  (case_start=$SECONDS
+   status=0
+   bash "tests/release/${name}_test.sh" "${args[@]}" >"build/test-release-$name.log" 2>&1 || status=$?
+   echo "$((SECONDS - case_start))" >"build/test-release-$name.time"
+   exit "$status") &
+  pids[$name]=$!
+done
+for name in "${cases[@]}"; do
+  if wait "${pids[$name]}"; then
     result=Passed
   else
     result=Failed; failed=$((failed + 1))
   fi
   sed 's/^/    /' "build/test-release-$name.log"
-  printf 'release.%s ... %s %d s\n' "$name" "$result" "$((SECONDS - case_start))" | tee -a "$log"
+  printf 'release.%s ... %s %d s\n' "$name" "$result" "$(cat "build/test-release-$name.time")" | tee -a "$log"
 done
 total=${#cases[@]}
 [ $# -ge 1 ] || total=$((total + 1))

@@ -8,34 +8,30 @@
 #   - Debian's firefox-esr and WebKitGTK's MiniBrowser, headed on an X
 #     display of the script's own (Xvfb): the visit.
 # The visit runs twice: without a sound server, and with a PulseAudio daemon
-# of the script's own playing into a null sink. Every display and server the
+# of the script's own playing into a null sink. Each engine's pictures are
+# compared at a time in every part of the demo (up to 70 s) once, in the
+# visit with the sound server, where every engine plays; the visit without
+# one compares them at 1 and 15 s only. Every display and server the
 # script starts is stopped when it ends. Reference frames and song lengths
 # come from the native invite-tool.
-# Ends with one ctest-style line, "N tests failed out of M", for test.sh; a
-# part that cannot run (a browser, Xvfb or pulseaudio missing) counts as one
-# failed test with one line naming what is missing.
+# Ends with one line, "web tests: N passed, N failed, N skipped", for
+# test.sh; a part that cannot run (a browser, Xvfb or pulseaudio missing)
+# counts as one failed test with one line naming what is missing.
 # Knobs: INVITE_BUILD_DIR (native build, default build), INVITE_WEB_TEST_PORT
 # (default 8026), INVITE_WEB_OUT (pictures and figures, default build-web/test-web),
 # INVITE_WEB_TESTS (a pattern: run only the tests whose names match),
 # INVITE_WEB_ENGINES (the engines of the visit, default chromium,firefox,webkit).
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 started=$SECONDS
 # A failure before the browser tests ran (a missing tool, a broken build)
 # still counts as one failed test.
-counted=0
-trap '[ "$counted" = 1 ] || echo "0% tests passed, 1 tests failed out of 1"' EXIT
+counted=0 passed=0 failed=0 skipped=0
+trap '[ "$counted" = 1 ] || tier_line web 0 1 0' EXIT
 scripts/install-deps.sh web-test
-for tool in node npm chromium; do
-  command -v "$tool" >/dev/null || { echo "test-web: missing tool: $tool" >&2; exit 1; }
-done
+require web-test "node nodejs" "npm npm" "chromium chromium"
 scripts/build-web.sh
-
 native=${INVITE_BUILD_DIR:-build}
-if [ ! -f "$native/CMakeCache.txt" ]; then
-  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$native" -j"${INVITE_JOBS:-2}" --target invite-tool tiral25-invite
+tool=$(native_tool "$native" tiral25-invite)
 
 # puppeteer-core exactly as the lock file says; never a browser of its own.
 lock_stamp=tests/web/node_modules/.installed-package-lock.json
@@ -46,7 +42,6 @@ fi
 
 out=${INVITE_WEB_OUT:-$PWD/build-web/test-web}
 rm -rf "$out" && mkdir -p "$out"
-tool="$PWD/$native/tools/invite-tool/invite-tool"
 port=${INVITE_WEB_TEST_PORT:-8026}
 engines=${INVITE_WEB_ENGINES:-chromium,firefox,webkit}
 
@@ -59,10 +54,9 @@ stop() {
   kill "$1" 2>/dev/null || return 0
   wait "$1" 2>/dev/null || true
 }
-passed=0 failed=0
 finish() {
   for pid in $sound_pid $display_pid $server; do stop "$pid"; done
-  [ "$counted" = 1 ] || echo "0% tests passed, 1 tests failed out of 1"
+  [ "$counted" = 1 ] || tier_line web "$passed" $((failed + 1)) "$skipped"
 }
 trap finish EXIT
 
@@ -129,11 +123,13 @@ run_tests() {  # LABEL FILE [VAR=VALUE...]
   (cd tests/web && env INVITE_WEB_URL="http://127.0.0.1:$port/" INVITE_WEB_OUT="$out" INVITE_TOOL="$tool" \
      WEBKIT_LOG="$out/webkit-$label.log" "$@" \
      node --test ${INVITE_WEB_TESTS:+--test-name-pattern="$INVITE_WEB_TESTS"} "$file") 2>&1 | tee "$log" || true
-  local p f
+  local p f s
   p=$(sed -n 's/^[^a-z]*pass \([0-9][0-9]*\)$/\1/p' "$log" | tail -1)
   f=$(sed -n 's/^[^a-z]*fail \([0-9][0-9]*\)$/\1/p' "$log" | tail -1)
+  s=$(sed -n 's/^[^a-z]*skipped \([0-9][0-9]*\)$/\1/p' "$log" | tail -1)
   passed=$((passed + ${p:-0}))
   failed=$((failed + ${f:-1}))  # no summary at all: the runner itself failed
+  skipped=$((skipped + ${s:-0}))
 }
 
 timed() {  # LABEL COMMAND...: runs it and notes its seconds
@@ -152,14 +148,17 @@ fi
 
 timed chromium run_tests chromium web_test.mjs
 timed phones run_tests phones phone_test.mjs
+short_visit=1
 for sound in "no sound server" pulseaudio; do
   if [ "$sound" = pulseaudio ] && ! start_sound_server; then
     break
   fi
   for engine in ${engines//,/ }; do
     timed "$engine-${sound// /-}" run_tests "$engine-${sound// /-}" engine_test.mjs \
-      INVITE_WEB_ENGINES="$engine" INVITE_WEB_SOUND="$sound"
+      INVITE_WEB_ENGINES="$engine" INVITE_WEB_SOUND="$sound" \
+      ${short_visit:+INVITE_WEB_PICTURE_TIMES=1,15}
   done
+  short_visit=
 done
 # What the null sink played, recorded, for Chromium, Firefox and the native
 # demo (WebKit's recording is not yet understood: see recording_test.mjs).
@@ -171,8 +170,7 @@ fi
 stop "$sound_pid"; sound_pid=''
 stop "$display_pid"; display_pid=''
 
-total=$((passed + failed))
 counted=1
 echo "web tests took $((SECONDS - started)) s (build included); by part (s): $(paste -sd' ' "$out/times.txt" 2>/dev/null)"
-echo "$(( total > 0 ? 100 * passed / total : 0 ))% tests passed, $failed tests failed out of $total"
+tier_line web "$passed" "$failed" "$skipped"
 [ "$failed" -eq 0 ]

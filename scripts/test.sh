@@ -1,79 +1,89 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
-#  1. the normal build and all its tests (the 114-second run among them);
-#  2. a sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) of the
-#     unit tests and one short end-to-end run of the demo;
-#  3. a short run of the module fuzzer;
-#  4. the Windows build, its unit and end-to-end tests under wine
-#     (scripts/test-windows.sh).
-#  5. the web build in chromium, firefox and WebKit, with and without a sound
-#     server, and on emulated phones (scripts/test-web.sh);
-#  6. the 64-bit ARM Linux build, its unit and end-to-end tests under qemu
-#     (scripts/test-linux-arm64.sh);
-#  7. the release, built once and checked as a user gets it: contents and
-#     checksums, the Debian package, the portable Linux program in a bare
-#     Debian 13 root, the video (scripts/test-release.sh).
-# The normal build's tests run while the sanitizer build compiles.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
-jobs=$(nproc)
+# Installs what is missing, builds everything and runs every test, tier by
+# tier; or only the tiers named:
+#   scripts/test.sh [TIER...]     (TIER: a name of the table below)
+# Each tier ends with its own line "TIER tests: N passed, N failed, N skipped";
+# the run ends with one line over all of them, "tests: N passed, N failed,
+# N skipped", followed by "; failed tiers: ..." naming each tier that failed.
+# INVITE_NO_INSTALL=1: nothing is installed; a missing package stops its tier.
+source "$(dirname "$0")/lib.sh"
 
-# The later steps' packages download and install while the native build
-# compiles and tests (on a fresh machine that hides several minutes); the
-# Windows step waits for them. (The arm64 libraries stay with their own step:
-# they bring a point release of the machine's own libraries with them, which
-# should not change under running tests.)
-mkdir -p build
-(for profile in windows-test web-test sources release; do
-   scripts/install-deps.sh "$profile" || echo "test: installing the $profile packages failed" >&2
- done) >build/install-deps.log 2>&1 &
-more_deps=$!
+# The tiers, in the order they run. A tier is a script that runs its tests
+# and ends with tier_summary (scripts/lib.sh), which writes its counts to
+# $INVITE_TIER_SUMMARY; one that does not counts as one test, passed or
+# failed by its exit status. Its packages install while the native tier runs
+# (none for arm64: its libraries bring a point release of the machine's own
+# libraries with them, which should not change under running tests).
+#    name          script                      packages       what it checks
+tiers=(
+  "native        scripts/test-native.sh        test           the build with every test (the 114-second run among them), a sanitizer build, the fuzzer"
+  "windows       scripts/test-windows.sh       windows-test   the Windows build: unit and end-to-end tests under wine"
+  "web           scripts/test-web.sh           web-test       the page in chromium, firefox and WebKit, with and without a sound server, and on phones"
+  "arm64         scripts/test-linux-arm64.sh   -              the 64-bit ARM build: unit and end-to-end tests under qemu"
+  "release       scripts/test-release.sh       release        the release, built once and checked as a user gets it"
+)
+names=()
+for tier in "${tiers[@]}"; do read -r name _ <<<"$tier"; names+=("$name"); done
+chosen=("$@")
+[ $# -gt 0 ] || chosen=("${names[@]}")
+for name in "${chosen[@]}"; do
+  [[ " ${names[*]} " == *" $name "* ]] || { echo "usage: $0 [TIER...]   (tiers: ${names[*]})" >&2; exit 2; }
+done
+runs() { [[ " ${chosen[*]} " == *" $1 "* ]]; }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
+mkdir -p build/tiers
+# The later tiers' packages download and install while the first tier runs
+# (on a fresh machine that hides several minutes); they wait for it.
+more_deps=
+if [ "${#chosen[@]}" -gt 1 ]; then
+  (first=
+   for tier in "${tiers[@]}"; do
+     read -r name _ profile _ <<<"$tier"
+     runs "$name" || continue
+     [ -n "$first" ] || { first=$name; continue; }  # it installs its own
+     [ "$profile" = - ] || scripts/install-deps.sh "$profile" || echo "test: installing the $profile packages failed" >&2
+   done
+   scripts/install-deps.sh sources || echo "test: enabling Debian's source packages failed" >&2
+  ) >build/install-deps.log 2>&1 &
+  more_deps=$!
+fi
 
-# Most end-to-end tests wait on clocks and windows, not on the CPU.
-ctest --test-dir build --output-on-failure -j$((jobs + 2)) >build/ctest.log 2>&1 &
-tests=$!
+started=$SECONDS
+failed_tiers=() times=()
+for tier in "${tiers[@]}"; do
+  read -r name script _ what <<<"$tier"
+  runs "$name" || continue
+  echo "=== $name: $what"
+  summary=build/tiers/$name.summary
+  rm -f "$summary"
+  tier_started=$SECONDS
+  status=0
+  INVITE_TIER_SUMMARY=$PWD/$summary "$script" || status=$?
+  times+=("$name $((SECONDS - tier_started)) s")
+  # A tier that failed counts at least one failed test, whatever it wrote.
+  read -r _ _ passed _ failed _ skipped _ 2>/dev/null <"$summary" || passed=0 failed=0 skipped=0
+  if [ "$status" -ne 0 ] || [ "${failed:-0}" -gt 0 ]; then
+    failed_tiers+=("$name")
+    [ "${failed:-0}" -gt 0 ] || failed=1
+  elif [ ! -s "$summary" ]; then
+    passed=1
+  fi
+  echo "$name tests: ${passed:-0} passed, $failed failed, ${skipped:-0} skipped" >"$summary"
+  # The first tier ran alone; the next ones need their packages.
+  if [ -n "$more_deps" ]; then
+    wait "$more_deps" || true
+    cat build/install-deps.log
+    more_deps=
+  fi
+done
 
-# -O1 keeps the song's start-up rendering quick under the sanitizers; asserts stay on.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DINVITE_SANITIZE=ON -DINVITE_BUILD_BENCH=OFF >/dev/null
-sanitize_build=0
-cmake --build build-sanitize -j"$jobs" || sanitize_build=$?
-
-status=0
-wait "$tests" || status=$?
-cat build/ctest.log
-[ "$sanitize_build" -eq 0 ] || { echo "The sanitizer build failed." >&2; exit 1; }
-
-echo "--- sanitizer build: unit tests and one end-to-end run"
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit 2>&1 |
-  tee build-sanitize/ctest-unit.log || status=1
-ctest --test-dir build-sanitize --output-on-failure -R '^e2e_sigterm$' 2>&1 |
-  tee build-sanitize/ctest-e2e.log || status=1
-
-scripts/fuzz-music.sh 30 || status=1  # a short clean run of the module fuzzer (ASan + UBSan)
-
-wait "$more_deps" || true
-cat build/install-deps.log
-
-echo "--- Windows build: unit and end-to-end tests under wine"
-scripts/test-windows.sh || status=1
-
-echo "--- web build: the page in chromium, firefox and WebKit"
-scripts/test-web.sh 2>&1 | tee build/test-web.log || status=1
-
-echo "--- arm64 Linux build: unit and end-to-end tests under qemu"
-scripts/test-linux-arm64.sh || status=1
-
-echo "--- the release: built once, then checked (writes build/test-release.log)"
-scripts/test-release.sh || status=1
-
-# One closing line over every ctest run and the web tests ("... N tests failed out of M").
-awk '/tests failed out of/ { failed += $4; total += $NF }
-     END { printf "tests: %d passed, %d failed\n", total - failed, failed }' \
-  build/ctest.log build-sanitize/ctest-unit.log build-sanitize/ctest-e2e.log build-windows/ctest.log \
-  build/test-web.log build-arm64/ctest.log build/test-release.log
-exit "$status"
+echo "time by tier: $(IFS=,; echo "${times[*]}" | sed 's/,/, /g'); in all $((SECONDS - started)) s"
+# One closing line over every tier.
+line=$(for name in "${chosen[@]}"; do cat "build/tiers/$name.summary"; done |
+  awk '{ passed += $3; failed += $5; skipped += $7 }
+       END { printf "tests: %d passed, %d failed, %d skipped", passed, failed, skipped }')
+if [ "${#failed_tiers[@]}" -gt 0 ]; then
+  echo "$line; failed tiers: ${failed_tiers[*]}"
+  exit 1
+fi
+echo "$line"

@@ -3,11 +3,15 @@
 # (or an attacker) starts it, against real folders, devices, a full tmpfs,
 # real signals and the real ffmpeg. One section per fault; rows of a table
 # where the cases share a shape.
-# Usage: file_safety_test.sh INVITE_TOOL
-# Needs root for the full-disk (tmpfs) and device-node (mknod) cases; without
-# it those cases print SKIP and the others still run.
+# Usage: file_safety_test.sh INVITE_TOOL [CASE]
+# Without CASE: every case any user can run. The cases that need what a
+# machine may not allow are tests of their own, CASE one of full_disk (a
+# tmpfs to fill: root), device_node (mknod: root), owner (a file of another
+# user: root) and peak_memory (/usr/bin/time); where one cannot run it says
+# why and exits 77, which ctest reports as skipped.
 set -uo pipefail
-tool=$(realpath "${1:?usage: file_safety_test.sh INVITE_TOOL}")
+tool=$(realpath "${1:?usage: file_safety_test.sh INVITE_TOOL [CASE]}")
+only=${2:-}
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 mounted=()
@@ -53,7 +57,12 @@ tmpfs() {
   mounted+=("$1")
 }
 
+# cannot REASON: this case cannot run here.
+cannot() { echo "SKIP: $only: $*"; exit 77; }
+
 "$tool" export-mod "$work/v.mod" || { echo "FAIL: export-mod" >&2; exit 1; }
+
+if [ -z "$only" ]; then  # --- the cases every user can run (up to F4) ---
 
 # --- F1, F2: module inputs that are not module files --------------------------
 # One line each, exit status 1, and nothing written. A memory limit keeps an
@@ -87,12 +96,20 @@ check "the song's samples" same "$(cmp -s "$work/song.raw" "$work/stdout.raw" &&
 check "mode of a new file" 644 "$(stat -c %a "$work/mode.mod")"
 chmod 640 "$work/mode.mod" && "$tool" export-mod "$work/mode.mod"
 check "mode of a replaced file" 640 "$(stat -c %a "$work/mode.mod")"
+fi
+
+owner() {
+"$tool" export-mod "$work/mode.mod"
 if [ "$(id -u)" -eq 0 ] && chown nobody "$work/mode.mod" 2>/dev/null; then
   "$tool" export-mod "$work/mode.mod"
   check "owner of a file that root replaced" nobody "$(stat -c %U "$work/mode.mod")"
+else
+  cannot "only root can give a file to another user"
 fi
+}
 
 # --- F3: a disk that fills up part-way ----------------------------------------
+full_disk() {
 # Each command, to a new name and over a file the user had: one line with the
 # system's reason, no file that lies about its length, the user's file intact
 # and no temporary file left.
@@ -125,10 +142,12 @@ EOF
   ffmpeg_failure "F3 capture on a full disk"
   check "F3 capture on a full disk: files on the disk" "filler keep" "$(cd "$small" && ls -A | xargs)"
 else
-  echo "SKIP: F3 (a full disk): cannot mount a tmpfs here (needs root)"
+  cannot "F3 (a full disk): cannot mount a tmpfs here (needs root)"
 fi
+}
 
 # --- F4: a character device as the output --------------------------------------
+device_node() {
 # Written as it is, the failure reported with its reason, the node left alone.
 if mknod "$work/full" c 1 7 2>/dev/null; then
   for command in "frame 45" "contact-sheet" "song" "render $work/v.mod" "export-mod"; do
@@ -138,8 +157,11 @@ if mknod "$work/full" c 1 7 2>/dev/null; then
     check "F4 $command: the device node" "character special file" "$(stat -c %F "$work/full" 2>&1)"
   done
 else
-  echo "SKIP: F4 (a device node): mknod is not allowed here (needs root)"
+  cannot "F4 (a device node): mknod is not allowed here (needs root)"
 fi
+}
+
+if [ -z "$only" ]; then  # --- the cases every user can run (from F4 on) ---
 run song /dev/null
 check "song to /dev/null" 0 "$status"
 check "/dev/null stays a device" "character special file" "$(stat -c %F /dev/null)"
@@ -251,7 +273,10 @@ for output in "$work/v.mod" "$work/./v.mod" "$work/hard.mod" "$work/link.mod"; d
 done
 check "F7 the symbolic link" "v.mod" "$(readlink "$work/link.mod")"
 
+fi
+
 # --- S1: memory stays at the song buffer plus a small block -----------------------
+peak_memory() {
 # 3 minutes at 384 kHz: a 138 MB buffer. Holding a second, encoded copy
 # doubles the peak; streaming adds a block.
 if [ -x /usr/bin/time ]; then
@@ -264,8 +289,15 @@ if [ -x /usr/bin/time ]; then
     fail "S1 peak memory of a $((wav >> 20)) MiB render: $((peak_kb >> 10)) MiB, more than $((limit_kb >> 10)) MiB"
   rm -f "$work/long.wav"
 else
-  echo "SKIP: S1 (peak memory): /usr/bin/time is not installed"
+  cannot "S1 (peak memory): /usr/bin/time is not installed"
 fi
+}
+
+case $only in
+  "") ;;
+  full_disk | device_node | owner | peak_memory) "$only" ;;
+  *) echo "usage: file_safety_test.sh INVITE_TOOL [full_disk|device_node|owner|peak_memory]" >&2; exit 2 ;;
+esac
 
 check "no temporary files left in the work folder" "" "$(leftovers "$work")"
 check "no temporary files left in TMPDIR" "" "$(ls -A "$TMPDIR" | xargs)"

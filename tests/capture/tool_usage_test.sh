@@ -4,9 +4,13 @@
 # every option takes "--name value" and "--name=value", demo times follow one
 # rule everywhere, and output paths follow one set of rules (symbolic links,
 # the video's extension, missing parent folders, unwritable folders).
-# Usage: tool_usage_test.sh INVITE_TOOL
+# Usage: tool_usage_test.sh INVITE_TOOL [unwritable_folder]
+# (unwritable_folder: only the folder the tool may not write in, a test of
+# its own: exit status 77, skipped, where no such folder can be made.)
 set -uo pipefail
-tool=$(realpath "${1:?usage: tool_usage_test.sh INVITE_TOOL}")
+tool=$(realpath "${1:?usage: tool_usage_test.sh INVITE_TOOL [unwritable_folder]}")
+only=${2:-}
+case $only in "" | unwritable_folder) ;; *) echo "usage: tool_usage_test.sh INVITE_TOOL [unwritable_folder]" >&2; exit 2 ;; esac
 work=$(mktemp -d)
 mounted=
 cleanup() {
@@ -30,6 +34,7 @@ run() {
   first=$(head -n 1 "$work/err")
 }
 
+if [ -z "$only" ]; then  # --- everything but the unwritable folder ---
 # --- usage errors: exit status 2, the mistake named, then the usage line -------
 time_rule="a time from 0 to 114 seconds, such as 45 or 62.25"
 while IFS='|' read -r args line; do
@@ -137,6 +142,7 @@ for given in frames frames/ frames//; do
     fail "capture --frames $given: summary: $(tail -n 1 "$work/err")"
 done
 
+else  # --- the unwritable folder ---
 # A folder the tool may not write in: the message names the folder. (As root,
 # permissions do not stop us: a read-only tmpfs does.)
 mkdir "$work/locked"
@@ -161,6 +167,8 @@ capture --frames locked/sub --until 0|invite-tool: cannot write 'locked/sub': $r
 ROWS
 else
   echo "SKIP: unwritable folders (no read-only tmpfs and no permissions to take away)"
+  exit 77
+fi
 fi
 
 check "temporary files left" "" "$(ls -A "$TMPDIR")"

@@ -20,21 +20,13 @@ export SDL_DISKAUDIOFILE=$WORK/audio.raw
 audio=$SDL_DISKAUDIOFILE
 start_demo
 want=$(($(stat -c %s "$WORK/song.raw") * 2 + 4 * 48000))  # the song's floats and a second of silence
-for i in $(seq 900); do
-    [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -ge "$want" ] && break
-    kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended early"
-    sleep 0.1
-done
-[ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -ge "$want" ] ||
-    fail "only $(stat -c %s "$audio" 2>/dev/null || echo 0) bytes of audio in 90 s"
+wait_for 90 ready_or_gone "$DEMO_PID" size_reaches "$audio" "$want" || true
+kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended early"
+size_reaches "$audio" "$want" || fail "only $(stat -c %s "$audio" 2>/dev/null || echo 0) bytes of audio in 90 s"
 # The frame loop runs: a hundred time lines at least.
-for i in $(seq 600); do
-    [ "$(grep -c 'Time: ' "$WORK/stdout" || true)" -ge 100 ] && break
-    kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended early"
-    sleep 0.1
-done
-[ "$(grep -c 'Time: ' "$WORK/stdout" || true)" -ge 100 ] ||
-    fail "only $(grep -c 'Time: ' "$WORK/stdout" || true) time lines in 60 s after the song"
+wait_for 60 ready_or_gone "$DEMO_PID" lines_reach 100 || true
+kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended early"
+lines_reach 100 || fail "only $(time_lines) time lines in 60 s after the song"
 kill -TERM "$DEMO_PID"
 wait_for_exit 30
 [ "$DEMO_STATUS" -eq 0 ] || fail "SIGTERM gave exit status $DEMO_STATUS"

@@ -32,11 +32,8 @@ DEMO_RUN=(chroot "$root" env -i "DISPLAY=$DISPLAY" SDL_VIDEODRIVER=x11 SDL_AUDIO
 audio=$root/tmp/audio.raw
 start_demo
 want=$(($(stat -c %s "$WORK/song.raw") * 2 + 4 * 48000))  # the song's floats and a second of silence
-for i in $(seq 900); do
-    [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -ge "$want" ] && break
-    kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended early"
-    sleep 0.1
-done
+wait_for 90 ready_or_gone "$DEMO_PID" size_reaches "$audio" "$want" || true
+kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended early"
 wait_for_window >/dev/null
 kill -TERM "$DEMO_PID"
 wait_for_exit 10

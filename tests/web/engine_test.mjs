@@ -8,6 +8,8 @@
 //   INVITE_WEB_SOUND     a word for the sound setting of this run, in the
 //                        test names and figures (test-web.sh: "pulseaudio" or
 //                        "no sound server")
+//   INVITE_WEB_PICTURE_TIMES  the demo times of the picture checks, comma-
+//                        separated (default: one in every part, 1,15,25,40,70)
 import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -23,7 +25,7 @@ import {matches, score} from './picture_match.mjs';
 const engineNames = (process.env.INVITE_WEB_ENGINES ?? 'chromium').split(',').filter(Boolean);
 const NoSoundServer = 'no sound server';
 const sound = process.env.INVITE_WEB_SOUND ?? 'as it is';
-const PictureTimes = [1, 15, 25, 40, 70];  // seconds of demo time
+const PictureTimes = (process.env.INVITE_WEB_PICTURE_TIMES ?? '1,15,25,40,70').split(',').map(Number);
 // From a second after the click on, the demo's t and the song heard agree
 // this closely (seconds).
 const LargestSoundOffset = 0.05;

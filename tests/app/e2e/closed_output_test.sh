@@ -9,7 +9,9 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 "${DEMO_RUN[@]}" >&- 2>"$WORK/stderr" &
 DEMO_PID=$!
 wait_for_window no-output >/dev/null
-sleep 1
+# Until the disk driver has written a buffer (8192 frames of floats).
+wait_for 30 ready_or_gone "$DEMO_PID" size_reaches "$WORK/audio.raw" 32768 ||
+    fail "no audio was written within 30 s"
 kill -TERM "$DEMO_PID"
 wait_for_exit 10
 check_closed_output_run "$WORK/audio.raw"

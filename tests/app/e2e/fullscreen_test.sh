@@ -14,7 +14,7 @@ window=$(wait_for_window)
 [[ "$(window_geometry "$window")" == 640x400+* ]] ||
     fail "the window starts as $(window_geometry "$window"), not 640x400"
 check_fullscreen_keys "$window" window-manager
-expect_running_for 0.5
+expect_running_for_frames 30
 
 # The demo ends on the key-down; the key-up that xdotool sends after it may
 # find the window gone already.

@@ -10,7 +10,7 @@ window=$(wait_for_window)
 xdotool key --window "$window" a space Return q F1 Left
 xdotool keyup --window "$window" Escape
 xdotool windowsize "$window" 800 500
-expect_running_for 1.5
+expect_running_for_frames 30
 
 # The demo ends on the key-down; the key-up that xdotool sends after it may
 # find the window gone already, which xdotool reports as an X error.

@@ -32,14 +32,11 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # A fresh X server on a free display. SDL_VIDEODRIVER=x11 makes a missing
 # display fail loudly instead of SDL silently picking its offscreen driver.
+# Xvfb writes its display number once it accepts clients (-displayfd).
 start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
     BACKGROUND+=($!)
-    local i
-    for i in $(seq 100); do
-        [ -s "$WORK/display" ] && break
-        sleep 0.1
-    done
+    wait_for 30 ready_or_gone $! test -s "$WORK/display" || true
     [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=":$(tr -d '\n' <"$WORK/display")"
     export SDL_VIDEODRIVER=x11
@@ -47,16 +44,14 @@ start_xvfb() {
 
 # openbox on the current display: it enforces size hints and closes windows
 # the way a user does (WM_DELETE_WINDOW).
+# It is ready once it has announced itself on the root window (wmctrl -m
+# reads _NET_SUPPORTING_WM_CHECK): up to 60 s, as on a loaded machine
+# openbox can take more than ten; one that ended says so at once.
 start_window_manager() {
     openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     BACKGROUND+=($!)
-    local i
-    # Up to 30 s: on a loaded machine openbox can take more than ten.
-    for i in $(seq 300); do
-        wmctrl -m >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    fail "openbox did not start"
+    wait_for 60 ready_or_gone $! wmctrl -m || true
+    wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(tail -n 3 "$WORK/openbox.log")"
 }
 
 # The command that starts the demo; env execs it, so a background start's $!
@@ -110,6 +105,42 @@ wait_for_exit() {
 expect_running_for() {
     sleep "$1"
     kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended, but it should still run"
+}
+
+# wait_for SECONDS COMMAND...: polls COMMAND every 0.1 s until it succeeds
+# (status 0) or SECONDS have passed (status 1).
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# ready_or_gone PID COMMAND...: COMMAND succeeds (quietly), or process PID
+# has ended (then waiting longer is in vain).
+ready_or_gone() {
+    local pid=$1
+    shift
+    "$@" >/dev/null 2>&1 || ! kill -0 "$pid" 2>/dev/null
+}
+
+# time_lines: how many time lines the demo has written so far.
+time_lines() { grep -c 'Time: ' "$WORK/stdout" 2>/dev/null || true; }
+lines_reach() { [ "$(time_lines)" -ge "$1" ]; }
+# size_reaches FILE BYTES: FILE holds at least BYTES.
+size_reaches() { [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -ge "$2" ]; }
+
+# Fails unless the demo draws $1 more frames (time lines) and still runs:
+# whatever the events sent before did, the demo has read them by then (it
+# reads all waiting events before each frame). For a demo whose standard
+# output is a file ($WORK/stdout).
+expect_running_for_frames() {
+    local until=$(($(time_lines) + $1))
+    wait_for 30 ready_or_gone "$DEMO_PID" lines_reach "$until" || true
+    kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended, but it should still run"
+    [ "$(time_lines)" -ge "$until" ] || fail "the demo drew no $1 frames in 30 s"
 }
 
 # Checks that $WORK/stdout holds only complete time lines, the first at
@@ -202,14 +233,12 @@ window_geometry() {
         /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}'
 }
 
+geometry_is() { [ "$(window_geometry "$1")" = "$2" ]; }
+
 # Waits up to $3 seconds for window $1 to have the geometry $2; fails
 # otherwise.
 wait_for_geometry() {
-    local i
-    for i in $(seq $(($3 * 10))); do
-        [ "$(window_geometry "$1")" = "$2" ] && return 0
-        sleep 0.1
-    done
+    wait_for "$3" geometry_is "$1" "$2" && return 0
     kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended while its window was to become $2"
     fail "the window is $(window_geometry "$1"), not $2 after $3 s"
 }
@@ -356,8 +385,7 @@ check_fullscreen_keys() {
     done
 
     xdotool key Return a F10 F12 ctrl+Return shift+Return
-    sleep 0.5
-    kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended before the other keys"
+    expect_running_for_frames 30
     [ "$(window_geometry "$window")" = "$fullscreen" ] || fail "other keys left fullscreen"
     expect_fullscreen "after other keys" picture
 }

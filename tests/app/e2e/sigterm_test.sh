@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb
 start_demo
 wait_for_window >/dev/null
-sleep 1.5
+expect_running_for_frames 30
 kill -TERM "$DEMO_PID"
 wait_for_exit 10
 [ "$DEMO_STATUS" -eq 0 ] || fail "SIGTERM gave exit status $DEMO_STATUS"

@@ -15,18 +15,19 @@ geometry() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END 
 xprop -id "$window" WM_NORMAL_HINTS | grep -q "program specified minimum size: 640 by 400" ||
     fail "no minimum size hint of 640 by 400: $(xprop -id "$window" WM_NORMAL_HINTS)"
 
-# The window manager holds the window at its minimum size.
-xdotool windowsize "$window" 320 200
-sleep 0.5
-[ "$(geometry)" = "640x400" ] || fail "the window was shrunk to $(geometry)"
-xdotool windowsize "$window" 500 450
-sleep 0.5
-[ "$(geometry)" = "640x450" ] || fail "a 500x450 request gave $(geometry), not 640x450"
-
-xdotool windowsize "$window" 900 700
-sleep 0.5
-[ "$(geometry)" = "900x700" ] || fail "the window was not enlarged: $(geometry)"
-expect_running_for 1
+# Each request changes the size, so waiting for the size it must give
+# shows the window manager has handled it: made larger, the window then
+# cannot be made smaller than its minimum size.
+size_is() { [ "$(geometry)" = "$1" ]; }
+while IFS='|' read -r request expected what; do
+    xdotool windowsize "$window" $request
+    wait_for 10 size_is "$expected" || fail "$what: a ${request/ /x} request gave $(geometry), not $expected"
+done <<ROWS
+900 700|900x700|the window was not enlarged
+320 200|640x400|the window was shrunk below its minimum size
+500 450|640x450|the window was made narrower than its minimum width
+ROWS
+expect_running_for_frames 30
 
 # Close it as a user does: the window manager sends WM_DELETE_WINDOW.
 wmctrl -i -c "$window"

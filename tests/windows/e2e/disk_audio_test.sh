@@ -16,11 +16,8 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=10-audio.raw SDL_DISKAUDIOFILE=ov
 audio=$WORK/10-audio.raw
 start_demo
 want=$(($(stat -c %s "$song") * 2 + 4 * 48000))  # the song's floats and a second of silence
-for i in $(seq 600); do
-    [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -ge "$want" ] && break
-    kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended early"
-    sleep 0.1
-done
+wait_for 60 ready_or_gone "$DEMO_PID" size_reaches "$audio" "$want" || true
+kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended early"
 window=$(wait_for_window)
 # The demo ends on the key-down; the key-up after it may find the window gone.
 xdotool key --window "$window" Escape 2>/dev/null || true

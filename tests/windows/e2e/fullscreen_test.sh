@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 start_demo
 window=$(wait_for_window)
 check_fullscreen_keys "$window"
-expect_running_for 0.5
+expect_running_for_frames 30
 
 # The demo ends on the key-down; the key-up after it may find the window gone.
 pressed=$(date +%s%N)

@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 unset SDL_AUDIODRIVER
 start_demo
 window=$(wait_for_window)
-expect_running_for 1
+expect_running_for_frames 30
 
 # The canvas: the area of the background colour (12, 12, 12) is exactly
 # 640 x 400 pixels (the window's frame, drawn by wine, lies around it). The
@@ -52,7 +52,7 @@ PY
 
 xdotool key --window "$window" a space Return q F1
 xdotool keyup --window "$window" Escape
-expect_running_for 1
+expect_running_for_frames 30
 
 # The demo ends on the key-down; the key-up after it may find the window gone.
 xdotool key --window "$window" Escape 2>/dev/null || true
