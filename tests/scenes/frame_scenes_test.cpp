@@ -59,7 +59,7 @@ TEST(FrameWave, IsBlendedOverTheCanvasByItsAlpha) {
             const Rgba got = frame.at(x, y);
             const int a = px[3];
             for (int k = 0; k < 3; ++k) {
-                const double blended = (px[k] * a + 12.0 * (255 - a)) / 255.0;
+                const double blended = (px[k] * a + Background[k] * (255 - a)) / 255.0;
                 // SDL's blender rounds its own way: allow a few levels.
                 ASSERT_LE(std::abs(got[k] - blended), 3.0) << x << "," << y << " channel " << k;
             }
@@ -219,7 +219,7 @@ Frame greetingsReference(const Canvas& canvas, double t, double headerLimit) {
         auto random = currentThreadRandom();
         double pen = 0.0;
         for (std::size_t n = 0; n < GreetingsHeaderText.size() && n <= headerLimit; ++n) {
-            const bool small = n >= 13 && n <= 21;
+            const bool small = n >= content::HeaderSignatureFirst && n <= content::HeaderSignatureLast;
             const Font& font = small ? SmallFont : LargeFont;
             const Glyph g = lookupGlyph(font, static_cast<unsigned char>(GreetingsHeaderText[n]));
             const std::int32_t jx = uniformInt(*random, -2, 2);
@@ -232,7 +232,7 @@ Frame greetingsReference(const Canvas& canvas, double t, double headerLimit) {
                             .ok());
             pen += g.advance;
         }
-        for (int row = 0; row < 4; ++row) {
+        for (int row = 0; row < GreetingRowCount; ++row) {
             const std::string joined = greetingRow(row);
             TextRun r = literalRun(joined, LargeFont, 640.0 + 90.0 * row - 50.0 * (u - 4.0), 18,
                                    60 + 24 * row);
@@ -247,8 +247,8 @@ TEST(FrameGreetings, TypesTheMixedHeaderScrollsTheRowsAndKeepsTheNotes) {
     const Canvas canvas = makeCanvas();
     const GreetingsCase cases[] = {
         {63.0, 0.0},    // "G" alone
-        {64.2, 12.0},   // up to the space before the signature
-        {64.21, 13.0},  // the signature's "M" in SmallFont
+        {64.2, 12.0},
+        {64.21, 13.0},
         {67.0, 43.0},   // the whole header; rows start at 640, 730, 820, 910
         {75.0, 129.0},  // rows on the canvas
         {89.999, 289.0},

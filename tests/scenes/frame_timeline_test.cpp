@@ -15,12 +15,13 @@ namespace {
 
 TextRun signatureAt(PenOrigin at) { return literalRun(SignatureText, SmallFont, 0.0, at.x, at.y); }
 
-TEST(FrameTimeline, FirstFrameShowsTheSignatureRestingAtSixteenInBlue) {
+TEST(FrameTimeline, FirstFrameShowsTheSignatureRestingAtSixteenInTheDarkTextColour) {
     const Canvas canvas = makeCanvas();
     const Frame frame = renderDemo(canvas, 0.001);
     EXPECT_EQ(frame.at(0, 0), Background);
     EXPECT_EQ(frame.at(639, 399), Background);
-    EXPECT_TRUE(frame.contains(Rgba{0, 64, 255, 255}));  // fully covered glyph pixels
+    // Fully covered glyph pixels, in the text colour at the bottom of its pulse.
+    EXPECT_TRUE(frame.contains(Rgba{content::TextDark.red, content::TextDark.green, content::TextDark.blue, 255}));
     // The first glyph's bitmap starts at the pen: offsetX 0, offsetY 0 in SmallFont.
     std::int32_t left = 640, top = 400;
     for (std::int32_t y = 0; y < 400; ++y) {

@@ -113,7 +113,7 @@ int runSpecimen(std::span<const std::string_view> args) {
          {&LargeFont, header.substr(22) + std::string(spaced) + std::string(ComeToText)}},
         {{&LargeFont, std::string(ScrollersTitleText) + std::string(spaced) + std::string(MadeWithText)}},
         {{&LargeFont, greetingRow(0) + std::string(spaced) + greetingRow(2)}},
-        {{&LargeFont, std::string(OnsiteNoteText) + " " + std::string(RestNoteText)}},
+        {{&LargeFont, std::string(MiddleNoteText) + " " + std::string(LowerNoteText)}},
         {{&LargeFont, std::string(invitationLine(1).substr(8))}},
         {{&LargeFont, std::string(invitationLine(8).substr(7))}},
     };
