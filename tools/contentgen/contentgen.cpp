@@ -8,6 +8,7 @@
 // or without a glyph in the font that draws it, a text too long or too short
 // for its place, a bad colour) is one line on standard error,
 //   FILE:LINE: FIELD: what is wrong (the limit)
+// (FILE: FIELD: ... for a field the file lacks);
 // every mistake is reported, nothing is written and the status is 1.
 // Otherwise the block and the header are written.
 
@@ -16,7 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -40,7 +41,9 @@ struct Entry {
 struct Mistakes {
     std::vector<std::string> lines;
     void add(const std::string& file, int line, std::string_view field, const std::string& what) {
-        lines.push_back(file + ":" + std::to_string(line) + ": " + std::string(field) + ": " + what);
+        // Line 0: the file as a whole (a field it lacks).
+        const std::string where = line > 0 ? file + ":" + std::to_string(line) : file;
+        lines.push_back(where + ": " + std::string(field) + ": " + what);
     }
     void add(const Entry& e, std::string_view field, const std::string& what) { add(e.file, e.line, field, what); }
 };
@@ -91,17 +94,22 @@ std::vector<Entry> readEntries(const fs::path& path, Mistakes& mistakes) {
             continue;
         }
         Entry e{name, number, trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1))};
-        bool clean = true;
-        for (std::size_t i = 0; i < e.value.size() && clean; ++i) {
+        // A character outside printable ASCII is reported (never masked) and
+        // left out, so the rest of the field is still checked.
+        std::string printable;
+        for (std::size_t i = 0; i < e.value.size(); ++i) {
             const auto c = static_cast<unsigned char>(e.value[i]);
-            if (c < 0x20 || c > 0x7E) {
-                mistakes.add(e, e.key,
-                             "character " + codeName(codePointAt(e.value, i)) +
-                                 " is outside printable ASCII (0x20 to 0x7E)");
-                clean = false;
+            if (c >= 0x20 && c <= 0x7E) {
+                printable += e.value[i];
+                continue;
             }
+            mistakes.add(e, e.key,
+                         "character " + codeName(codePointAt(e.value, i)) +
+                             " is outside printable ASCII (0x20 to 0x7E)");
+            while (i + 1 < e.value.size() && (static_cast<unsigned char>(e.value[i + 1]) & 0xC0) == 0x80) ++i;
         }
-        if (clean) entries.push_back(std::move(e));
+        e.value = printable;
+        entries.push_back(std::move(e));
     }
     return entries;
 }
@@ -181,6 +189,7 @@ struct Texts {
     std::map<std::string, Entry> single;
     std::vector<Entry> rows;
     std::vector<PlacedField> placed;
+    std::set<std::string> placedGiven;  // also those whose place is wrong
 };
 
 bool isOneOf(std::string_view name, const auto& names) {
@@ -195,6 +204,7 @@ Texts readTexts(const fs::path& dir, Mistakes& mistakes) {
         if (e.key == "row") {
             texts.rows.push_back(e);
         } else if (isOneOf(name, PlacedNames)) {
+            texts.placedGiven.insert(name);
             PlacedField f{name, 0, 0, e.value, e};
             std::istringstream where(at == std::string::npos ? std::string() : e.key.substr(at + 1));
             std::string rest;
@@ -230,9 +240,7 @@ Texts readTexts(const fs::path& dir, Mistakes& mistakes) {
         if (!texts.single.contains(std::string(name))) mistakes.add("texts.txt", 0, name, "is missing");
     }
     for (const std::string_view name : PlacedNames) {
-        const bool given = std::any_of(texts.placed.begin(), texts.placed.end(),
-                                       [&](const PlacedField& f) { return f.name == name; });
-        if (!given) mistakes.add("texts.txt", 0, name, "is missing");
+        if (!texts.placedGiven.contains(std::string(name))) mistakes.add("texts.txt", 0, name, "is missing");
     }
     if (texts.rows.empty()) mistakes.add("texts.txt", 0, "row", "is missing (at least 1 row of handles)");
     return texts;
