@@ -59,6 +59,9 @@ scripts/fuzz-music.sh 30 || status=1  # a short clean run of the module fuzzer (
 wait "$more_deps" || true
 cat build/install-deps.log
 
+echo "--- the next edition: another content folder, regenerated, built and tested"
+scripts/test-next-edition.sh || status=1
+
 echo "--- Windows build: unit and end-to-end tests under wine"
 scripts/test-windows.sh || status=1
 

@@ -1,0 +1,39 @@
+#!/bin/bash
+# Makes another year's invite the way a maintainer does, with no other edit:
+# copies the clone's tracked files to a scratch folder, puts a content folder
+# (default tests/next-edition/, a made-up next edition) in its
+# assets/content/, runs the regeneration command, builds, and runs the native
+# test suite there (the demo's full run and its song at the audio device
+# among them; the stills are checked for the folder's own texts).
+#
+#   scripts/test-next-edition.sh [CONTENT_DIR]
+#
+# The scratch folder is build-next-edition/ (INVITE_NEXT_EDITION_DIR moves
+# it); its ctest log is build-next-edition/ctest.log.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+content=$(cd "${1:-$root/tests/next-edition}" && pwd)
+scratch=${INVITE_NEXT_EDITION_DIR:-$root/build-next-edition}
+jobs=$(nproc)
+
+echo "test-next-edition: $content in $scratch"
+rm -rf "$scratch/src"
+mkdir -p "$scratch/src"
+# The tracked files as they are in the work tree (what a clone would hold,
+# with the changes not yet committed).
+(cd "$root" && git ls-files -z | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+  tar --null -T - -cf -) | tar -C "$scratch/src" -xf -
+cp "$content"/* "$scratch/src/assets/content/"
+
+cd "$scratch/src"
+started=$(date +%s)
+scripts/regenerate.sh build
+cmake --build build -j"$jobs"
+echo "test-next-edition: regenerated and built in $(($(date +%s) - started)) s"
+git -C "$root" diff --no-index --stat -- "$root/tests/capture/reference" tests/capture/reference | tail -n1 || true
+
+status=0
+ctest --test-dir build --output-on-failure -j$((jobs + 2)) >"$scratch/ctest.log" 2>&1 || status=$?
+grep -E 'tests passed|tests failed out of|\(Failed\)|\(Timeout\)' "$scratch/ctest.log" || true
+echo "test-next-edition: $(grep -c 'Test *#' "$scratch/ctest.log") tests run in $(($(date +%s) - started)) s in all"
+exit "$status"
