@@ -83,7 +83,7 @@ inline Frame renderReference(const Canvas& canvas, double colourTime,
                              const std::function<void(const SceneTarget&)>& draw,
                              std::uint8_t seed = 1) {
     restartRandom(seed);
-    EXPECT_TRUE(canvas.setDrawColor(12, 12, 12, 255).ok());
+    EXPECT_TRUE(canvas.setDrawColor(ClearColour.red, ClearColour.green, ClearColour.blue, 255).ok());
     EXPECT_TRUE(canvas.clear().ok());
     const TextureFactory factory = canvas.textureFactory();
     const auto [w, h] = canvas.logicalSize();

@@ -45,10 +45,18 @@ struct ColourCase {
     Rgba colour;
 };
 
-TEST(FrameTimeline, TextColourPulsesBetweenBlueAndRed) {
+Rgba rgbaOf(std::uint32_t colour) {
+    return {static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>(colour >> 8 & 0xFF),
+            static_cast<std::uint8_t>(colour >> 16 & 0xFF), 255};
+}
+
+TEST(FrameTimeline, TextColourPulsesBetweenTheDarkAndTheBrightColour) {
     const Canvas canvas = makeCanvas();
+    // The top of the pulse, a level on its way down (150 at 6 s), its bottom.
     const ColourCase cases[] = {
-        {4.25, {255, 64, 0, 255}}, {6.0, {150, 64, 105, 255}}, {8.5, {0, 64, 255, 255}},
+        {4.25, {content::TextBright.red, content::TextBright.green, content::TextBright.blue, 255}},
+        {6.0, rgbaOf(textColour(150))},
+        {8.5, {content::TextDark.red, content::TextDark.green, content::TextDark.blue, 255}},
     };
     for (const auto& c : cases) {
         const Frame frame = renderDemo(canvas, c.t);
