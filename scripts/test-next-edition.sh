@@ -9,7 +9,9 @@
 #   scripts/test-next-edition.sh [CONTENT_DIR]
 #
 # The scratch folder is build-next-edition/ (INVITE_NEXT_EDITION_DIR moves
-# it); its ctest log is build-next-edition/ctest.log.
+# it): the copy in src/, its build in build/ (kept between runs: the copy
+# keeps the files' times, so a second run builds only what changed), the
+# ctest log in ctest.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 content=$(cd "${1:-$root/tests/next-edition}" && pwd)
@@ -27,13 +29,13 @@ cp "$content"/* "$scratch/src/assets/content/"
 
 cd "$scratch/src"
 started=$(date +%s)
-scripts/regenerate.sh build
-cmake --build build -j"$jobs"
+scripts/regenerate.sh "$scratch/build"
+cmake --build "$scratch/build" -j"$jobs"
 echo "test-next-edition: regenerated and built in $(($(date +%s) - started)) s"
 git -C "$root" diff --no-index --stat -- "$root/tests/capture/reference" tests/capture/reference | tail -n1 || true
 
 status=0
-ctest --test-dir build --output-on-failure -j$((jobs + 2)) >"$scratch/ctest.log" 2>&1 || status=$?
+ctest --test-dir "$scratch/build" --output-on-failure -j$((jobs + 2)) >"$scratch/ctest.log" 2>&1 || status=$?
 grep -E 'tests passed|tests failed out of|\(Failed\)|\(Timeout\)' "$scratch/ctest.log" || true
 echo "test-next-edition: $(grep -c 'Test *#' "$scratch/ctest.log") tests run in $(($(date +%s) - started)) s in all"
 exit "$status"
