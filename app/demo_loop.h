@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
+#include "app/demo_length.h"
 #include "platform/platform.h"
 
 // The first frame is drawn before the loop, at this t.
 inline constexpr double FirstFrameTime = 0.001;
-// The loop stops as soon as t is above this; a t of exactly 114 is drawn.
-// It is the length of the song.
-inline constexpr double DemoEndTime = 114.0;
 
 // What a key-down does to the running demo.
 enum class KeyAction {

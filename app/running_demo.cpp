@@ -55,9 +55,12 @@ Result<std::unique_ptr<RunningDemo>> RunningDemo::start(FullscreenKeys fullscree
         const std::string display = namedDisplay();
         return PlatformError{std::string(NoDisplayText) + (display.empty() ? "" : " at " + display)};
     }
-    SongBuffer song = renderSong(device.obtained().frequency);
-    const std::size_t songSamples = song.size();
-    installSong(device.stream(), std::move(song));
+    // A song the replayer refuses ends the start-up with the loader's
+    // message, before any silent minute.
+    MusicResult<SongBuffer> song = renderSong(device.obtained().frequency);
+    if (!song) return PlatformError{song.error().message};
+    const std::size_t songSamples = song.value().size();
+    installSong(device.stream(), std::move(song.value()));
     device.resume();  // the music plays from here on
 
     // Video: the window, its renderer and the 640 x 400 logical canvas that

@@ -5,7 +5,7 @@
 # Usage: bench/music-compare.sh [MODFILE] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-module=${1:-assets/song.mod}
+module=${1:-assets/content/song.mod}
 runs=${2:-9}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j2 --target music_compare music_bench >/dev/null

@@ -17,10 +17,10 @@ constexpr std::int32_t Rate = 48000;
 
 void renderSongWhole(benchmark::State& state) {
     for (auto _ : state) {
-        SongBuffer song = renderSong(Rate);
-        benchmark::DoNotOptimize(song.data());
+        MusicResult<SongBuffer> song = renderSong(Rate);
+        benchmark::DoNotOptimize(song.value().data());
     }
-    state.counters["samples"] = static_cast<double>(renderSong(Rate).size());
+    state.counters["samples"] = static_cast<double>(renderSong(Rate).value().size());
 }
 BENCHMARK(renderSongWhole)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -45,7 +45,7 @@ BENCHMARK(mixingOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // What allocating and first-touching a buffer of the song's size costs alone.
 void firstTouchOnly(benchmark::State& state) {
-    const std::size_t samples = renderSong(Rate).size();
+    const std::size_t samples = renderSong(Rate).value().size();
     for (auto _ : state) {
         SongBuffer song;
         song.reserve(samples);

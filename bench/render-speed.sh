@@ -9,7 +9,7 @@
 # Usage: bench/render-speed.sh [MODFILE] [RUNS] [EARLIER_INVITE_TOOL]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-module=$(realpath "${1:-assets/song.mod}")
+module=$(realpath "${1:-assets/content/song.mod}")
 runs=${2:-21}
 earlier=${3:-}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -21,7 +21,7 @@ int main() {
         std::size_t samples = 0;
         for (int run = 0; run < Runs; ++run) {
             const double began = emscripten_get_now();
-            samples = renderSong(rate).size();
+            samples = renderSong(rate).value().size();
             best = std::min(best, emscripten_get_now() - began);
         }
         char line[96];

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -73,8 +74,16 @@ std::int64_t keptFrames(Sequencer sequencer, std::int64_t maxFrames) {
     return kept <= maxFrames ? kept : -1;
 }
 
-MusicResult<SongBuffer> renderModule(std::span<const std::uint8_t> bytes, std::int32_t rate,
-                                     std::int64_t maxSeconds) {
+namespace {
+
+// A sequencer at the start of the song, and the frames its render keeps.
+struct MeasuredSong {
+    Sequencer sequencer;
+    std::int64_t frames;
+};
+
+MusicResult<MeasuredSong> measureSong(std::span<const std::uint8_t> bytes, std::int32_t rate,
+                                      std::int64_t maxSeconds) {
     if (rate < MinRenderRate || rate > MaxRenderRate) {
         return MusicError{"output rate " + std::to_string(rate) + " is outside " +
                           std::to_string(MinRenderRate) + ".." + std::to_string(MaxRenderRate)};
@@ -97,6 +106,24 @@ MusicResult<SongBuffer> renderModule(std::span<const std::uint8_t> bytes, std::i
         }
         return MusicError{text};
     }
+    return MeasuredSong{std::move(sequencer), frames};
+}
+
+}  // namespace
+
+MusicResult<std::int64_t> songFrames(std::span<const std::uint8_t> bytes, std::int32_t rate,
+                                     std::int64_t maxSeconds) {
+    MusicResult<MeasuredSong> measured = measureSong(bytes, rate, maxSeconds);
+    if (!measured) return measured.error();
+    return measured.value().frames;
+}
+
+MusicResult<SongBuffer> renderModule(std::span<const std::uint8_t> bytes, std::int32_t rate,
+                                     std::int64_t maxSeconds) {
+    MusicResult<MeasuredSong> measured = measureSong(bytes, rate, maxSeconds);
+    if (!measured) return measured.error();
+    Sequencer& sequencer = measured.value().sequencer;
+    const std::int64_t frames = measured.value().frames;
     SongBuffer song;
     song.reserve(static_cast<std::size_t>(frames));
     adviseHugePages(song);

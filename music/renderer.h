@@ -31,6 +31,11 @@ bool renderBlock(Sequencer& sequencer, MixBlock& block);
 // sequencer, which never reads the mixer's positions.
 std::int64_t keptFrames(Sequencer sequencer, std::int64_t maxFrames);
 
+// The number of frames that renderModule keeps of `bytes` at `rate`, found
+// without mixing; refuses what renderModule refuses.
+MusicResult<std::int64_t> songFrames(std::span<const std::uint8_t> bytes, std::int32_t rate,
+                                     std::int64_t maxSeconds = MaxSongSeconds);
+
 // Renders `bytes` at `rate` frames per second into mono 16-bit samples.
 // Refuses a module the loader refuses, a rate outside 8000..384000, and a song
 // that would play longer than maxSeconds.

@@ -1,19 +1,33 @@
 #include "music/song.h"
 
 #include <cassert>
+#include <string>
 
 #include "music/renderer.h"
 
 extern const std::uint8_t builtinSongModule[];
 extern const std::size_t builtinSongModuleSize;
 
+namespace {
+
+MusicError namingTheFile(const MusicError& error) {
+    return MusicError{std::string(BuiltinSongName) + ": " + error.message};
+}
+
+}  // namespace
+
 std::span<const std::uint8_t> builtinModuleBytes() { return {builtinSongModule, builtinSongModuleSize}; }
 
-SongBuffer renderSong(std::int32_t rate) {
+MusicResult<std::span<const std::uint8_t>> builtinModule() {
+    if (const MusicResult<Module> module = loadModule(builtinModuleBytes()); !module) {
+        return namingTheFile(module.error());
+    }
+    return builtinModuleBytes();
+}
+
+MusicResult<SongBuffer> renderSong(std::int32_t rate) {
     assert(rate >= MinRenderRate);
     MusicResult<SongBuffer> song = renderModule(builtinModuleBytes(), rate);
-    // The built-in module passes every check of the loader.
-    assert(song.ok());
-    if (!song) return {};
-    return std::move(song.value());
+    if (!song) return namingTheFile(song.error());
+    return song;
 }

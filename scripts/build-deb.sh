@@ -26,6 +26,11 @@ done
 source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || die "$build has no project version"
+# The party's and group's names as the build read them from party.txt.
+cached() { sed -n "s/^$1:INTERNAL=//p" "$build/CMakeCache.txt"; }
+party=$(cached INVITE_PARTY) group=$(cached INVITE_GROUP) email=$(cached INVITE_EMAIL) web=$(cached INVITE_WEB)
+[ -n "$party" ] && [ -n "$group" ] && [ -n "$email" ] && [ -n "$web" ] ||
+  die "$build has not read party.txt (configure it again)"
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null) ||
     die "SOURCE_DATE_EPOCH is not set and $source_dir is not a git checkout"
@@ -50,9 +55,9 @@ doc=$root/usr/share/doc/$package
 cat >"$work/changelog" <<CHANGES
 $package ($version) unstable; urgency=medium
 
-  * Release $version of the invitation to the demo party Tiral 2025.
+  * Release $version of the invitation to the demo party $party.
 
- -- Mox-Space <mox-space@tiral2025.de>  $(date -u -R -d "@$SOURCE_DATE_EPOCH")
+ -- $group <$email>  $(date -u -R -d "@$SOURCE_DATE_EPOCH")
 CHANGES
 gzip -9n <"$work/changelog" >"$doc/changelog.gz"
 
@@ -80,17 +85,17 @@ cat >"$root/DEBIAN/control" <<CONTROL
 Package: $package
 Version: $version
 Architecture: $arch
-Maintainer: Mox-Space <mox-space@tiral2025.de>
+Maintainer: $group <$email>
 Installed-Size: $installed_size
 Depends: $depends
 Recommends: ffmpeg
 Section: misc
 Priority: optional
-Homepage: https://www.tiral2025.de/
-Description: audiovisual invitation to the demo party Tiral 2025
- A self-contained demo by Mox-Space: one 640 x 400 window, a four-channel
+Homepage: $web
+Description: audiovisual invitation to the demo party $party
+ A self-contained demo by $group: one 640 x 400 window, a four-channel
  tracker song rendered at start-up by its own integer replayer, and text
- scenes on a 114-second timeline that invite to Tiral 2025.
+ scenes on a 114-second timeline that invite to $party.
  .
  invite-tool draws the demo offscreen: stills, contact sheets, and video
  captures through ffmpeg; it also plays module files through the demo's

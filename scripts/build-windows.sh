@@ -142,7 +142,7 @@ trap 'rm -rf "$stage"' EXIT
 # stamps that, unlike the linker) and on the zip's members.
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
 SOURCE_DATE_EPOCH=$epoch x86_64-w64-mingw32-strip -o "$stage/tiral25-invite.exe" "$exe"
-sed 's/$/\r/' scripts/windows/README.txt >"$stage/README.txt"  # Windows line ends
+sed 's/$/\r/' "$build/README.txt" >"$stage/README.txt"  # Windows line ends; the build fills in the names
 # The members in a fixed order, their times as UTC, fixed modes, and no extra
 # fields (-X: no owners, no extended times).
 chmod 644 "$stage/tiral25-invite.exe" "$stage/README.txt"

@@ -123,7 +123,7 @@ scripts/build-linux-portable.sh "$builds/portable" >"$builds/portable.log" 2>&1 
 linux=$name-linux-x86_64
 mkdir -p "$builds/tar/$linux"
 cp "$builds/portable/tiral25-invite" "$nfo" "$builds/tar/$linux/"
-sed "s/@VERSION@/$version/g" scripts/linux/README >"$builds/tar/$linux/README"
+cp "$builds/portable/packaging/portable-linux-README" "$builds/tar/$linux/README"
 tar_tree "$builds/tar" "$linux" "$stage/$linux.tar.gz"
 
 # --- Windows --------------------------------------------------------------------

@@ -68,7 +68,7 @@ const Font LargeFont{"LargeFont", LargeEntries.data(), builtInGlyphRecords};
 const Font SmallFont{"SmallFont", SmallEntries.data(), builtInGlyphRecords};
 
 bool fontHasGlyph(const Font& font, char32_t character) {
-    return font.entries[character & 0xFF].coverageCount != 0;
+    return character <= 0xFF && font.entries[character].coverageCount != 0;
 }
 
 Glyph lookupGlyph(const Font& font, char32_t character) {

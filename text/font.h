@@ -36,13 +36,16 @@ struct Font {
 // The built-in blob of glyph records of both fonts.
 std::span<const std::uint8_t> builtInGlyphRecords();
 
+// Both cover printable ASCII (0x20 to 0x7E) and nothing else.
 extern const Font LargeFont;  // every text of the demo
-extern const Font SmallFont;  // the letters of the group's signature, larger and rounder
+extern const Font SmallFont;  // the group's signature, larger and rounder
 
 // The glyph of `character` (only its low 8 bits select it). A character the
 // font lacks, or a record of width 0, is a broken invariant: the program stops
 // with a message naming the font and the character.
 Glyph lookupGlyph(const Font& font, char32_t character);
 
-// True when the font has a glyph for the character's low 8 bits.
+// True when the font has a glyph for exactly this character: never for a code
+// point above 255, whose low 8 bits lookupGlyph would take for another one.
+// Pure and free of SDL, for build-time checks of texts as well.
 bool fontHasGlyph(const Font& font, char32_t character);

@@ -80,7 +80,8 @@ EOF
 "$tool" render - "$work/stdin.raw" --raw <"$work/v.mod" && "$tool" render "$work/v.mod" - --raw >"$work/stdout.raw"
 check "module on standard input, samples on standard output" same \
   "$(cmp -s "$work/stdin.raw" "$work/stdout.raw" && echo same || echo different)"
-check "the song's samples" 10940416 "$(stat -c %s "$work/stdout.raw")"
+"$tool" song "$work/song.raw" --raw
+check "the song's samples" same "$(cmp -s "$work/song.raw" "$work/stdout.raw" && echo same || echo different)"
 # A new file gets the mode the umask gives; a replaced one keeps its own.
 (umask 022 && "$tool" export-mod "$work/mode.mod")
 check "mode of a new file" 644 "$(stat -c %a "$work/mode.mod")"

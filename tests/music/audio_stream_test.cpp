@@ -84,9 +84,10 @@ TEST(AudioStream, InstallingAgainStartsOver) {
     EXPECT_EQ(callback(stream, 2), floats({1, 2}));
 }
 
-TEST(AudioStream, BuiltInSongLengthEndsOnThe668thCallback) {
+TEST(AudioStream, ASongEndsInTheCallbackThatReachesItsLastPlayedSample) {
+    // 667 full callbacks, then 6143 samples (the last one is never played).
     AudioStream stream;
-    installSong(stream, SongBuffer(5470208, 7));
+    installSong(stream, SongBuffer(667 * 8192 + 6144, 7));
     for (int i = 0; i < 667; ++i) {
         callback(stream, 8192);
         ASSERT_TRUE(stream.playing) << i;

@@ -248,16 +248,34 @@ TEST(Render, LeftAndRightChannelsDownmixToTheirMean) {
     EXPECT_EQ(song[100000], -128);
 }
 
-TEST(Render, BuiltInSongFillsTheBlocksBeforeItsEnd) {
-    ASSERT_FALSE(builtinModuleBytes().empty());
-    // 7296 ticks of 750 frames end 1792 frames into block 2672.
-    EXPECT_EQ(renderSong(48000).size(), 5470208u);
-    EXPECT_EQ(renderSong(44100).size(), (7296u * 689 - 1) / 2048 * 2048);
+TEST(Render, SongFramesIsTheLengthOfTheRenderWithoutMixing) {
+    for (const auto& bytes : {ModuleBuilder().build(), busySong().build()}) {
+        for (const std::int32_t rate : {48000, 44100, 8000}) {
+            EXPECT_EQ(songFrames(bytes, rate).value(), static_cast<std::int64_t>(render(bytes, rate).size())) << rate;
+        }
+    }
+}
+
+TEST(Render, SongFramesRefusesWhatTheRenderRefuses) {
+    const auto song = busySong().build();
+    const std::vector<std::uint8_t> truncated(song.begin(), song.begin() + 1000);
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        std::int32_t rate;
+        std::int64_t maxSeconds;
+    } cases[] = {{song, 7999, 60}, {truncated, 48000, 60}, {song, 48000, 1}};
+    for (const auto& c : cases) {
+        const auto frames = songFrames(c.bytes, c.rate, c.maxSeconds);
+        const auto rendered = renderModule(c.bytes, c.rate, c.maxSeconds);
+        ASSERT_FALSE(frames.ok());
+        ASSERT_FALSE(rendered.ok());
+        EXPECT_EQ(frames.error().message, rendered.error().message);
+    }
 }
 
 TEST(Render, BuiltInSongMatchesTheFrameByFrameRules) {
     const auto bytes = std::vector<std::uint8_t>(builtinModuleBytes().begin(), builtinModuleBytes().end());
-    EXPECT_EQ(renderSong(48000), referenceRender(bytes, 48000));
+    EXPECT_EQ(renderSong(48000).value(), referenceRender(bytes, 48000));
 }
 
 TEST(Render, BuiltInSongsSidesNeverLeaveSixteenBits) {

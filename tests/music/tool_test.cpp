@@ -145,7 +145,7 @@ TEST_F(Tool, SongAndExportModGiveTheBuiltInSong) {
     const auto exported = readFile(temp("song.mod"));
     EXPECT_TRUE(std::equal(exported.begin(), exported.end(), builtinModuleBytes().begin(), builtinModuleBytes().end()));
     ASSERT_EQ(tool("song " + temp("song.wav") + " --rate 8000").status, 0);
-    EXPECT_EQ(samplesOf(readFile(temp("song.wav")), 44), renderSong(8000));
+    EXPECT_EQ(samplesOf(readFile(temp("song.wav")), 44), renderSong(8000).value());
     ASSERT_EQ(tool("render " + temp("song.mod") + " " + temp("song.raw") + " --raw --rate=8000").status, 0);
-    EXPECT_EQ(samplesOf(readFile(temp("song.raw")), 0), renderSong(8000));
+    EXPECT_EQ(samplesOf(readFile(temp("song.raw")), 0), renderSong(8000).value());
 }

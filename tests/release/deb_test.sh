@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package: what it installs (the two programs, their manual pages
 # in sections 6 and 1, the desktop entry, hicolor icons, the copyright file),
-# the version, dependencies computed from the binaries, no lintian error; it
-# installs with `apt install ./FILE.deb` on a fresh Debian 12 and removes
-# cleanly. The arm64 package holds the same files (the same bytes but for the
-# two programs), for arm64, with no lintian error either.
+# the version, the names from party.txt, dependencies computed from the
+# binaries, no lintian error; it installs with `apt install ./FILE.deb` on a
+# fresh Debian 12 and removes cleanly. The arm64 package holds the same
+# files (the same bytes but for the two programs), for arm64, with no lintian
+# error either.
 source "$(dirname "$0")/lib.sh"
 deb=$RELEASE/tiral25-invite_${VERSION}_amd64.deb
 [ -f "$deb" ] || fail "$deb is missing"
@@ -19,10 +20,15 @@ for file in /usr/bin/tiral25-invite /usr/bin/invite-tool \
     grep -qxF "$file" "$WORK/files" || fail "the package has no $file"
 done
 # The control fields, owners and lintian of one package: check_package DEB ARCH NAME
+value() { "$(dirname "$0")/../party_value.sh" "$1"; }
+maintainer="$(value group) <$(value email)>" homepage=$(value web) party=$(value party)
 check_package() {
     local deb=$1 arch=$2 name=$3 depends
     [ "$(dpkg-deb -f "$deb" Version)" = "$VERSION" ] || fail "$name's version is $(dpkg-deb -f "$deb" Version)"
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "$name is for $(dpkg-deb -f "$deb" Architecture)"
+    [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] && [ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] &&
+        dpkg-deb -f "$deb" Description | head -n 1 | grep -qF -- "$party" ||
+        fail "$name's Maintainer, Homepage or Description are not party.txt's"
     depends=$(dpkg-deb -f "$deb" Depends)
     grep -q 'libsdl2-2.0-0' <<<"$depends" || fail "$name's Depends does not name SDL2: $depends"
     grep -q 'libc6 (>= ' <<<"$depends" || fail "$name's Depends has no versioned libc6: $depends"

@@ -1,31 +1,25 @@
-// The built-in song as the demo plays it: rendered at the device's 48000 Hz.
+// The built-in song as the demo plays it, rendered at the device's 48000 Hz:
+// a healthy level, no wrapped sums, and no note cut off at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "music/song.h"
 
 namespace {
 
 constexpr std::int32_t Rate = 48000;
-constexpr std::size_t BlockFrames = 2048;
 
 double decibels(double level) { return 20 * std::log10(level / 32768.0); }
 
 // Rendered once per test process.
 const SongBuffer& song() {
-    static const SongBuffer rendered = renderSong(Rate);
+    static const SongBuffer rendered = std::move(renderSong(Rate).value());
     return rendered;
-}
-
-// 19 positions × 64 rows × 6 ticks × 750 frames = 5 472 000 frames. The end is
-// reported 1792 frames into block 2672, which is dropped: 2671 whole blocks.
-TEST(SongRender, HoldsTheWholeBlocksBeforeTheEnd) {
-    EXPECT_EQ(song().size(), 2671 * BlockFrames);
-    EXPECT_EQ(song().size(), 5'470'208u);
 }
 
 // Each side carries two hard-panned channels of sample × 2 × volume, so a side

@@ -1,6 +1,11 @@
-// The song generator: note names, the score format and the cell encoding.
+// The song generator: note names, the score format, the cell encoding and the
+// instruments' waveforms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -106,6 +111,41 @@ TEST(SongGenerator, EncodesCells) {
     EXPECT_EQ(bytes[last + 2], 0x6F);
     EXPECT_EQ(bytes[last + 3], 0xA0);
     EXPECT_EQ(bytes.size(), PatternDataOffset + PatternSize + 46 + 94 + 92 + 1148 + 594);
+}
+
+TEST(SongGenerator, LoopedWaveformsHaveNoOffset) {
+    const auto instruments = makeInstruments();
+    for (const int number : {1, 2, 3}) {
+        const Instrument& instrument = instruments[static_cast<std::size_t>(number - 1)];
+        ASSERT_GE(instrument.loopLength, 4u) << number;
+        const auto loop = std::span(instrument.data).subspan(instrument.loopStart, instrument.loopLength);
+        EXPECT_EQ(std::accumulate(loop.begin(), loop.end(), 0), 0) << "instrument " << number;
+        // Loud enough to carry a voice: each waveform swings over at least half the range.
+        const auto [low, high] = std::minmax_element(loop.begin(), loop.end());
+        EXPECT_GE(int{*high} - int{*low}, 128) << "instrument " << number;
+    }
+}
+
+// A one-shot starts and ends at (nearly) zero so that it neither clicks on its
+// first byte nor when the player stops at its end, and carries no offset.
+TEST(SongGenerator, OneShotsStartAndEndQuietly) {
+    const auto instruments = makeInstruments();
+    for (const int number : {4, 6}) {
+        SCOPED_TRACE("instrument " + std::to_string(number));
+        const Instrument& instrument = instruments[static_cast<std::size_t>(number - 1)];
+        ASSERT_EQ(instrument.loopLength, 2u);
+        const auto& bytes = instrument.data;
+        EXPECT_LE(std::abs(bytes.front()), 2);
+        EXPECT_LE(std::abs(bytes.back()), 2);
+        int peak = 0;
+        long sum = 0;
+        for (const auto x : bytes) {
+            peak = std::max(peak, std::abs(static_cast<int>(x)));
+            sum += x;
+        }
+        EXPECT_GE(peak, 90);
+        EXPECT_LE(std::labs(sum), static_cast<long>(bytes.size()));  // mean below one step
+    }
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
-// The built-in fonts: every glyph's metrics, the coverage values, the lookup
-// rules (low 8 bits, clamps, derived height) and the broken-invariant stops.
+// The built-in fonts by their rules, not by their art: both cover printable
+// ASCII; every record is well formed; every glyph keeps to its font's line box,
+// baseline and advances; the coverage values are the font's own. Then the
+// lookup rules (low 8 bits, clamps, derived height) on a hand-made record, and
+// the broken-invariant stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,122 +20,178 @@ extern const std::size_t GlyphRecordsSize;
 
 namespace {
 
-struct Metrics {
-    const char* characters;
-    std::uint16_t width;
-    std::uint16_t height;
-    std::int32_t offsetX;
-    std::int32_t offsetY;
-    float advance;
-    std::uint32_t n;
+constexpr char32_t FirstPrintable = 0x20;
+constexpr char32_t LastPrintable = 0x7E;
+
+// A font's vertical scheme, in rows from the pen's y (down is positive). A
+// glyph's bottom is offsetY + height, the row just below its last one.
+struct Scheme {
+    const Font* font;
+    int capTop;            // first row of the capitals
+    int xTop;              // first row of the small letters without ascender
+    int baseline;          // first row below the baseline
+    int descenderBottom;   // the bottom of the descenders, the lowest any glyph reaches
 };
 
-const Metrics LargeMetrics[] = {
-    {".", 2, 2, 1, 8, 5.7142863f, 5},
-    {":", 2, 10, 1, -2, 5.7142863f, 21},
-    {"i", 2, 15, 1, -5, 5.7142863f, 31},
-    {"l", 2, 16, 1, -6, 5.7142863f, 33},
-    {",", 3, 4, 0, 8, 5.7142863f, 13},
-    {"I", 5, 16, 0, -6, 5.7142863f, 81},
-    {" ", 7, 0, 0, 10, 7.1428576f, 1},
-    {"1", 5, 16, 1, -6, 8.571429f, 81},
-    {"j", 6, 18, 0, -5, 8.571429f, 109},
-    {"-", 8, 2, 0, 1, 8.571429f, 17},
-    {"r", 8, 12, 0, -2, 8.571429f, 97},
-    {"t", 8, 15, 0, -5, 8.571429f, 121},
-    {"/f", 8, 16, 0, -6, 8.571429f, 129},
-    {"acnsz", 9, 12, 0, -2, 10.000001f, 109},
-    {"EFJLZhk", 9, 16, 0, -6, 10.000001f, 145},
-    {"eouvx", 11, 12, 0, -2, 11.428573f, 133},
-    {"gpqy", 11, 15, 0, -2, 11.428573f, 166},
-    {"#0234569ABDHKNPRSTVXYbd", 11, 16, 0, -6, 11.428573f, 177},
-    {"CGOQU", 12, 16, 0, -6, 12.857143f, 193},
-    {"mw", 13, 12, 0, -2, 14.285715f, 157},
-    {"%@", 13, 14, 0, -5, 14.285715f, 183},
-    {"MW", 13, 16, 0, -6, 14.285715f, 209},
-    {"+", 10, 10, 0, -3, 11.428573f, 101},  // ours, for "C++"
+const Scheme Schemes[] = {
+    {&LargeFont, -6, -2, 10, 13},
+    {&SmallFont, 0, 6, 18, 22},
 };
 
-const Metrics SmallMetrics[] = {
-    {"-", 11, 5, 0, 9, 11.113259f, 56},
-    {"S", 15, 19, 0, 0, 14.817679f, 286},
-    {"a", 12, 12, 0, 6, 12.430939f, 145},
-    {"c", 12, 12, 0, 6, 12.555248f, 145},
-    {"e", 13, 12, 0, 6, 12.679558f, 157},
-    {"p", 15, 16, 0, 6, 14.917127f, 241},
-    // ours: the letters of "Mox" in the same scheme
-    {"M", 19, 18, 0, 0, 19.337017f, 343},
-    {"o", 13, 12, 0, 6, 13.176796f, 157},
-    {"x", 13, 12, 0, 6, 12.803867f, 157},
-};
-
-std::string charactersOf(const Metrics* table, std::size_t count) {
-    std::string all;
-    for (std::size_t i = 0; i < count; ++i) all += table[i].characters;
-    return all;
+std::string nameOf(const Font& font, char32_t c) {
+    return std::string(font.name) + " '" + static_cast<char>(c) + "'";
 }
 
-void expectMetrics(const Font& font, const Metrics* table, std::size_t count) {
-    for (std::size_t row = 0; row < count; ++row) {
-        const Metrics& m = table[row];
-        for (const char* c = m.characters; *c != 0; ++c) {
-            SCOPED_TRACE(std::string(font.name) + " '" + *c + "'");
-            ASSERT_TRUE(fontHasGlyph(font, static_cast<unsigned char>(*c)));
-            const Glyph g = lookupGlyph(font, static_cast<unsigned char>(*c));
-            EXPECT_EQ(g.width, m.width);
-            EXPECT_EQ(g.height, m.height);
-            EXPECT_EQ(g.offsetX, m.offsetX);
-            EXPECT_EQ(g.offsetY, m.offsetY);
-            EXPECT_EQ(g.advance, static_cast<double>(m.advance));  // the single, widened exactly
-            EXPECT_EQ(g.coverage.size(), m.n);
-            EXPECT_EQ(m.n, static_cast<std::uint32_t>(m.width) * m.height + 1);
+int bottomOf(const Glyph& g) { return g.offsetY + g.height; }
+
+// Every printable character of the font with its glyph.
+template <typename Check>
+void forEachGlyph(const Font& font, Check check) {
+    for (char32_t c = FirstPrintable; c <= LastPrintable; ++c) {
+        SCOPED_TRACE(nameOf(font, c));
+        check(c, lookupGlyph(font, c));
+    }
+}
+
+TEST(Fonts, BothCoverPrintableAsciiAndNothingElse) {
+    for (const Font* font : {&LargeFont, &SmallFont}) {
+        for (char32_t c = 0; c < 256; ++c) {
+            EXPECT_EQ(fontHasGlyph(*font, c), c >= FirstPrintable && c <= LastPrintable)
+                << font->name << " " << static_cast<unsigned>(c);
+        }
+    }
+}
+
+TEST(Fonts, ACodePointAboveTwoFiftyFiveHasNoGlyphWhateverItsLowByte) {
+    for (const Font* font : {&LargeFont, &SmallFont}) {
+        for (const char32_t c : {0x100u + 'A', 0x141u, 0x161u, 0x1F600u, 0xFFFF'FF41u}) {
+            EXPECT_FALSE(fontHasGlyph(*font, c)) << font->name << " " << static_cast<unsigned>(c);
+        }
+    }
+}
+
+TEST(Fonts, EveryRecordIsWellFormedAndInsideTheBlob) {
+    for (const Font* font : {&LargeFont, &SmallFont}) {
+        forEachGlyph(*font, [](char32_t, const Glyph& g) {
+            EXPECT_GE(g.width, 2) << "a width of 1 would make the terminating byte a row";
+            EXPECT_EQ(g.coverage.size(), std::size_t{g.width} * g.height + 1);
             EXPECT_EQ(g.coverage.back(), 0) << "terminating byte";
-            EXPECT_EQ(g.coverage.data() - GlyphRecords >= 14, true);
-            EXPECT_LE(static_cast<std::size_t>(g.coverage.data() + g.coverage.size() - GlyphRecords), GlyphRecordsSize);
+            EXPECT_GE(g.coverage.data() - GlyphRecords, 14);
+            EXPECT_LE(static_cast<std::size_t>(g.coverage.data() + g.coverage.size() - GlyphRecords),
+                      GlyphRecordsSize);
+            EXPECT_GT(g.advance, 0.0);
+        });
+    }
+}
+
+TEST(Fonts, EveryGlyphStaysWithinItsFontsLineBox) {
+    for (const Scheme& s : Schemes) {
+        forEachGlyph(*s.font, [&](char32_t, const Glyph& g) {
+            EXPECT_GE(g.offsetY, s.capTop);
+            EXPECT_LE(bottomOf(g), s.descenderBottom);
+        });
+    }
+}
+
+// Which rows a kind of character takes, by the habits of Latin type.
+TEST(Fonts, LettersDigitsAndPunctuationSitWhereAReaderExpectsThem) {
+    for (const Scheme& s : Schemes) {
+        const Font& font = *s.font;
+        const auto glyph = [&](char c) { return lookupGlyph(font, static_cast<unsigned char>(c)); };
+        const auto each = [&](std::string_view characters, auto check) {
+            for (const char c : characters) {
+                SCOPED_TRACE(nameOf(font, static_cast<unsigned char>(c)));
+                check(glyph(c));
+            }
+        };
+        // Capitals, digits and ascenders hang from the capital height and reach
+        // the baseline (round ones may overshoot it by a row; some descend).
+        each("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789bdfhkl", [&](const Glyph& g) {
+            EXPECT_EQ(g.offsetY, s.capTop);
+            EXPECT_GE(bottomOf(g), s.baseline);
+        });
+        // Small letters without ascender or descender fill the x-height.
+        each("acemnorsuvwxz", [&](const Glyph& g) {
+            EXPECT_EQ(g.offsetY, s.xTop);
+            EXPECT_GE(bottomOf(g), s.baseline);
+            EXPECT_LE(bottomOf(g), s.baseline + 1);
+        });
+        // Descenders reach the bottom of the line box.
+        each("gjpqy", [&](const Glyph& g) {
+            EXPECT_LE(g.offsetY, s.xTop);
+            EXPECT_EQ(bottomOf(g), s.descenderBottom);
+        });
+        // The period stands on the baseline, the comma hangs through it.
+        each(".", [&](const Glyph& g) { EXPECT_EQ(bottomOf(g), s.baseline); });
+        each(",", [&](const Glyph& g) {
+            EXPECT_LT(g.offsetY, s.baseline);
+            EXPECT_GT(bottomOf(g), s.baseline);
+        });
+        // Quotes and accents hang from the capital height, above the middle of the x-height.
+        each("\"'`^", [&](const Glyph& g) {
+            EXPECT_EQ(g.offsetY, s.capTop);
+            EXPECT_LE(2 * bottomOf(g), s.xTop + s.baseline);
+        });
+        // Brackets and the bar span the whole line box.
+        each("()[]{}|", [&](const Glyph& g) {
+            EXPECT_EQ(g.offsetY, s.capTop);
+            EXPECT_EQ(bottomOf(g), s.descenderBottom);
+        });
+        // The operators share the middle of the hyphen.
+        const int hyphenMiddle = 2 * glyph('-').offsetY + glyph('-').height;
+        each("+=<>~", [&](const Glyph& g) { EXPECT_EQ(2 * g.offsetY + g.height, hyphenMiddle); });
+        // The underscore lies below the baseline.
+        each("_", [&](const Glyph& g) { EXPECT_GE(g.offsetY, s.baseline); });
+    }
+}
+
+TEST(Fonts, ARowOfUnderscoresJoinsUp) {
+    for (const Font* font : {&LargeFont, &SmallFont}) {
+        SCOPED_TRACE(font->name);
+        const Glyph g = lookupGlyph(*font, U'_');
+        double pen = 0;
+        for (int i = 0; i < 100; ++i) {
+            const double next = pen + g.advance;
+            ASSERT_LE(std::floor(next) - std::floor(pen), g.offsetX + g.width) << i;
+            pen = next;
         }
     }
 }
 
-TEST(LargeFont, EveryGlyphHasItsMetrics) { expectMetrics(LargeFont, LargeMetrics, std::size(LargeMetrics)); }
-TEST(SmallFont, EveryGlyphHasItsMetrics) { expectMetrics(SmallFont, SmallMetrics, std::size(SmallMetrics)); }
-
-TEST(Fonts, CoverExactlyTheirCharacters) {
-    const std::string large = charactersOf(LargeMetrics, std::size(LargeMetrics));
-    const std::string small = charactersOf(SmallMetrics, std::size(SmallMetrics));
-    EXPECT_EQ(large.size(), 70u);  // 69 and our "+"
-    EXPECT_EQ(small.size(), 9u);
-    for (int code = 0; code < 256; ++code) {
-        const auto c = static_cast<char>(code);
-        EXPECT_EQ(fontHasGlyph(LargeFont, static_cast<char32_t>(code)), large.find(c) != std::string::npos) << code;
-        EXPECT_EQ(fontHasGlyph(SmallFont, static_cast<char32_t>(code)), small.find(c) != std::string::npos) << code;
+TEST(Fonts, TheSpaceAdvancesThePenAndHasNoRows) {
+    for (const Font* font : {&LargeFont, &SmallFont}) {
+        SCOPED_TRACE(font->name);
+        const Glyph space = lookupGlyph(*font, U' ');
+        EXPECT_EQ(space.height, 0);
+        ASSERT_EQ(space.coverage.size(), 1u);  // only the terminating byte
+        EXPECT_EQ(space.coverage[0], 0);
+        EXPECT_GT(space.advance, 0.5 * lookupGlyph(*font, U'n').advance);
     }
 }
 
-TEST(SmallFont, FollowsItsVerticalScheme) {
-    for (const Metrics& m : SmallMetrics) {
-        SCOPED_TRACE(m.characters);
-        const char c = m.characters[0];
-        EXPECT_EQ(m.offsetX, 0);
-        EXPECT_NEAR(m.advance, m.width, 0.6);
-        if (c >= 'A' && c <= 'Z') {
-            EXPECT_EQ(m.offsetY, 0);
-            EXPECT_GE(m.height, 18);
-            EXPECT_LE(m.height, 19);
-        } else if (c >= 'a' && c <= 'z' && c != 'p') {
-            EXPECT_EQ(m.offsetY, 6);
-            EXPECT_GE(m.height, 12);
-            EXPECT_LE(m.height, 13);
-        }
-    }
+TEST(LargeFont, AdvancesAreWholeSeventhsOfTenAndHoldTheBox) {
+    forEachGlyph(LargeFont, [](char32_t, const Glyph& g) {
+        const double k = g.advance * 7 / 10;
+        EXPECT_NEAR(k, std::round(k), 1e-5);
+        EXPECT_GE(std::round(k), 4);
+        EXPECT_LE(std::round(k), 10);
+        EXPECT_GE(g.offsetX, 0);
+        EXPECT_LE(g.offsetX + g.width, g.advance);
+    });
+}
+
+TEST(SmallFont, GlyphsStartAtThePenAndAdvanceByAboutTheirWidth) {
+    forEachGlyph(SmallFont, [](char32_t, const Glyph& g) {
+        EXPECT_EQ(g.offsetX, 0);
+        EXPECT_NEAR(g.advance, g.width, 0.6);
+    });
 }
 
 std::set<int> coverageValues(const Font& font) {
     std::set<int> values;
-    for (int code = 0; code < 256; ++code) {
-        if (!fontHasGlyph(font, static_cast<char32_t>(code))) continue;
-        const Glyph g = lookupGlyph(font, static_cast<char32_t>(code));
+    forEachGlyph(font, [&](char32_t, const Glyph& g) {
         for (std::size_t i = 0; i + 1 < g.coverage.size(); ++i) values.insert(g.coverage[i]);
-    }
+    });
     return values;
 }
 
@@ -152,52 +213,49 @@ TEST(SmallFont, CoverageIsSmoothOverTheWholeRange) {
     EXPECT_TRUE(beyondSevenBySeven);
 }
 
-TEST(Fonts, EveryGlyphIsAShapeNotABlockOrABlank) {
+TEST(Fonts, EveryGlyphButTheSpaceIsAShapeWithSolidStrokes) {
     for (const Font* font : {&LargeFont, &SmallFont}) {
-        for (int code = 0; code < 256; ++code) {
-            if (!fontHasGlyph(*font, static_cast<char32_t>(code)) || code == ' ') continue;
-            SCOPED_TRACE(std::string(font->name) + " '" + static_cast<char>(code) + "'");
-            const Glyph g = lookupGlyph(*font, static_cast<char32_t>(code));
+        forEachGlyph(*font, [&](char32_t c, const Glyph& g) {
+            if (c == ' ') return;
             const std::size_t cells = g.coverage.size() - 1;
-            std::size_t ink = 0, solid = 0;
-            for (std::size_t i = 0; i < cells; ++i) {
-                ink += g.coverage[i] > 0;
-                solid += g.coverage[i] >= 254;
-            }
-            EXPECT_GT(solid, 0u) << "every letter has solid strokes";
-            if (std::string_view(".il-+").find(static_cast<char>(code)) == std::string_view::npos) {
-                EXPECT_GT(ink, solid) << "anti-aliased edges";
-            }
-            // Only the dot-like glyphs may be one solid block.
-            if (code != '.' && code != 'l' && code != 'i' && code != '-' && code != '+') {
+            std::size_t solid = 0;
+            for (std::size_t i = 0; i < cells; ++i) solid += g.coverage[i] >= 254;
+            EXPECT_GT(solid, 0u);
+            // A bar or a dot may be one solid block, nothing larger may.
+            if (g.width > 3 && g.height > 3) {
                 EXPECT_LT(solid, cells);
             }
-        }
+            // Ink reaches within a pixel of every edge: the box fits the glyph.
+            const auto inked = [&](std::size_t row, std::size_t col) { return g.coverage[row * g.width + col] > 0; };
+            const std::size_t lastRow = g.height - 1u, lastCol = g.width - 1u;
+            bool top = false, bottom = false, left = false, right = false;
+            for (std::size_t col = 0; col < g.width; ++col) {
+                top |= inked(0, col) || inked(std::min<std::size_t>(1, lastRow), col);
+                bottom |= inked(lastRow, col) || inked(lastRow - std::min<std::size_t>(1, lastRow), col);
+            }
+            for (std::size_t row = 0; row < g.height; ++row) {
+                left |= inked(row, 0) || inked(row, 1);
+                right |= inked(row, lastCol) || inked(row, lastCol - 1);
+            }
+            EXPECT_TRUE(top && bottom && left && right);
+        });
     }
 }
 
-TEST(Fonts, TheSpaceHasNoRowsAndOnlyItsTerminatingByte) {
-    const Glyph space = lookupGlyph(LargeFont, U' ');
-    EXPECT_EQ(space.width, 7);
-    EXPECT_EQ(space.height, 0);
-    ASSERT_EQ(space.coverage.size(), 1u);
-    EXPECT_EQ(space.coverage[0], 0);
-    EXPECT_EQ(space.advance, static_cast<double>(7.1428576f));
-}
-
-TEST(Fonts, TheTerminatingByteMakesNoExtraRow) {
-    const Glyph a = lookupGlyph(LargeFont, U'A');
-    EXPECT_EQ(a.coverage.size(), 177u);
-    EXPECT_EQ(a.height, 16);  // 177 / 11, not 17
+TEST(SmallFont, EveryGlyphHasAntiAliasedEdges) {
+    forEachGlyph(SmallFont, [](char32_t c, const Glyph& g) {
+        if (c == ' ' || c == '_') return;  // the underscore is a bar on the pixel grid, to join up
+        std::size_t partial = 0;
+        for (std::size_t i = 0; i + 1 < g.coverage.size(); ++i) partial += g.coverage[i] > 0 && g.coverage[i] < 254;
+        EXPECT_GT(partial, 0u);
+    });
 }
 
 TEST(Fonts, OnlyTheLowEightBitsSelectAGlyph) {
-    const Glyph a = lookupGlyph(LargeFont, U'A');
-    const Glyph lWithStroke = lookupGlyph(LargeFont, U'\u0141');
-    EXPECT_EQ(lWithStroke.coverage.data(), a.coverage.data());
-    EXPECT_EQ(lookupGlyph(SmallFont, 0x1234'5600u + 'S').coverage.data(),
-              lookupGlyph(SmallFont, U'S').coverage.data());
-    EXPECT_TRUE(fontHasGlyph(LargeFont, 0x100u + ' '));
+    for (const Font* font : {&LargeFont, &SmallFont}) {
+        EXPECT_EQ(lookupGlyph(*font, U'\u0141').coverage.data(), lookupGlyph(*font, U'A').coverage.data());
+        EXPECT_EQ(lookupGlyph(*font, 0x1234'5600u + 'S').coverage.data(), lookupGlyph(*font, U'S').coverage.data());
+    }
 }
 
 // A hand-made blob with one record at offset 3, for the lookup rules the
@@ -249,7 +307,7 @@ TEST(Fonts, OffsetsAreClampedToPlusMinusTwoToTheThirtyAndTheAdvanceIsWidened) {
         EXPECT_EQ(g.offsetX, c.clamped);
         EXPECT_EQ(g.offsetY, c.clamped);
         EXPECT_EQ(g.width, 3);
-        EXPECT_EQ(g.height, 2);  // 7 / 3
+        EXPECT_EQ(g.height, 2);  // 7 / 3: the terminating byte makes no third row
         EXPECT_EQ(g.advance, static_cast<double>(std::bit_cast<float>(AdvanceBits)));
         EXPECT_EQ(g.coverage.data(), testBlob.data() + 3 + 14);
         EXPECT_EQ(g.coverage.size(), 7u);
@@ -259,11 +317,10 @@ TEST(Fonts, OffsetsAreClampedToPlusMinusTwoToTheThirtyAndTheAdvanceIsWidened) {
 using FontDeathTest = testing::Test;
 
 TEST(FontDeathTest, ACharacterTheFontLacksStopsTheProgram) {
-    EXPECT_DEATH(lookupGlyph(SmallFont, U' '), "SmallFont.*U\\+0020");
-    EXPECT_DEATH(lookupGlyph(SmallFont, U'1'), "SmallFont");
-    EXPECT_DEATH(lookupGlyph(LargeFont, U'7'), "LargeFont.*U\\+0037");
-    EXPECT_DEATH(lookupGlyph(LargeFont, U'8'), "LargeFont");
-    EXPECT_DEATH(lookupGlyph(LargeFont, U'!'), "LargeFont");
+    EXPECT_DEATH(lookupGlyph(SmallFont, U'\t'), "SmallFont.*U\\+0009");
+    EXPECT_DEATH(lookupGlyph(LargeFont, U'\x7F'), "LargeFont.*U\\+007F");
+    EXPECT_DEATH(lookupGlyph(LargeFont, U'\u00E9'), "LargeFont.*U\\+00E9");
+    EXPECT_DEATH(lookupGlyph(SmallFont, 0x100u), "SmallFont.*U\\+0100 \\(code 0\\)");
 }
 
 TEST(FontDeathTest, ARecordOfWidthZeroStopsTheProgram) {

@@ -163,11 +163,14 @@ TEST_F(GlyphOnCanvas, AnAChangesExactlyItsRectangleBlendedByCoverage) {
 }
 
 TEST_F(GlyphOnCanvas, TheSpaceLeavesTheCanvasAsItWas) {
-    const Canvas::Pixels p = draw(lookupGlyph(LargeFont, U' '), 5, 5);
-    for (std::size_t i = 0; i < p.bytes.size(); i += 4) {
-        ASSERT_EQ(p.bytes[i], Background);
-        ASSERT_EQ(p.bytes[i + 1], Background);
-        ASSERT_EQ(p.bytes[i + 2], Background);
+    for (const Font* font : {&LargeFont, &SmallFont}) {
+        SCOPED_TRACE(font->name);
+        const Canvas::Pixels p = draw(lookupGlyph(*font, U' '), 5, 5);
+        for (std::size_t i = 0; i < p.bytes.size(); i += 4) {
+            ASSERT_EQ(p.bytes[i], Background);
+            ASSERT_EQ(p.bytes[i + 1], Background);
+            ASSERT_EQ(p.bytes[i + 2], Background);
+        }
     }
 }
 

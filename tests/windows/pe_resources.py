@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Reads the resource section of a Windows program and checks what Windows
 will find there: the icon group (the same pictures as the .ico), the version
-information (from the VERSION file) and the manifest (Windows 10/11, DPI
+information (from the VERSION file; the group as the company, the party and
+the group in the description) and the manifest (Windows 10/11, DPI
 awareness, no elevation).
 
-Usage: pe_resources.py EXE ICO VERSION_FILE
+Usage: pe_resources.py EXE ICO VERSION_FILE PARTY GROUP
 Prints one line per resource kind; exits 1 naming the first thing wrong."""
 import struct
 import sys
@@ -135,7 +136,7 @@ def version_blocks(block):
     return key, value, children
 
 
-def check_version(tree, version):
+def check_version(tree, version, party, group):
     key, fixed, children = version_blocks(only(tree, RT_VERSION, "version"))
     if key != "VS_VERSION_INFO" or len(fixed) != 52:
         fail("the version resource starts with %r and %d bytes of fixed information" % (key, len(fixed)))
@@ -161,14 +162,15 @@ def check_version(tree, version):
             for name, value, _ in grandchildren:
                 if name == "Translation":
                     translation = struct.unpack("<HH", value)
-    expected_strings = {"CompanyName": "Mox-Space", "ProductName": "tiral25-invite",
+    expected_strings = {"CompanyName": group, "ProductName": "tiral25-invite",
                         "FileVersion": version, "ProductVersion": version,
                         "OriginalFilename": "tiral25-invite.exe", "InternalName": "tiral25-invite"}
     for name, text in expected_strings.items():
         if strings.get(name) != text:
             fail("%s is %r, expected %r" % (name, strings.get(name), text))
-    if "Mox-Space" not in strings.get("FileDescription", ""):
-        fail("the description %r does not name the group" % strings.get("FileDescription"))
+    description = strings.get("FileDescription", "")
+    if party not in description or group not in description:
+        fail("the description %r does not name the party %r and the group %r" % (description, party, group))
     if translation != (0x0409, 1200):
         fail("the translation is %s, not U.S. English in Unicode" % (translation,))
     print("version: %s (%s, %s); %s" % (version, strings["ProductName"], strings["CompanyName"],
@@ -208,7 +210,7 @@ def check_manifest(tree, version):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 6:
         sys.exit(__doc__)
     exe = open(sys.argv[1], "rb").read()
     ico = open(sys.argv[2], "rb").read()
@@ -218,7 +220,7 @@ def main():
     if unexpected:
         fail("resources of unexpected types: %s" % unexpected)
     check_icon(tree, ico)
-    check_version(tree, version)
+    check_version(tree, version, *sys.argv[4:6])
     check_manifest(tree, version)
 
 

@@ -3,9 +3,14 @@
 //
 //   fontgen LARGE.ttf SMALL.ttf OUT_DIR [--preview]
 //
-// writes OUT_DIR/glyph_records.bin (every record back to back, LargeFont first)
-// and OUT_DIR/font_tables.inc (character -> record start and coverage count);
-// --preview prints every glyph as text art.
+// writes OUT_DIR/glyph_records.bin (every record back to back: the first
+// edition's LargeFont and SmallFont glyphs, then the glyphs added later, each
+// set in character order) and OUT_DIR/font_tables.inc (character -> record
+// start and coverage count); --preview prints every glyph as text art.
+// Both fonts cover printable ASCII (0x20 to 0x7E), one box per character; the
+// generator refuses a missing or doubled box, a box narrower than 2 columns and
+// a glyph that would reach outside its box. A new character's box goes into the
+// "Added" tables, so that no earlier record moves.
 //
 // Every glyph has a fixed box (width, height, offsets, advance); the letter's
 // outline is fitted into that box rather than placed at its natural size:
@@ -30,11 +35,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -46,6 +53,7 @@ struct GlyphBox {
     std::int32_t offsetX;
     std::int32_t offsetY;
     float advance;  // the stored single
+    double insetX;  // columns kept free on each side when the letter is narrowed
 };
 
 // LargeFont: pen y lies 10 rows above the baseline; capitals 16 rows tall.
@@ -93,6 +101,33 @@ const BoxGroup LargeGroups[] = {
     {"MW", 13, 16, 0, -6, Adv10},
 };
 
+// The rest of printable ASCII, in the same scheme: narrow marks on the 2-column
+// stems of "l" and ":", quotes and "^" hanging from the capital height,
+// brackets and "|" from the capital height to the descenders' bottom (pen y + 12),
+// "<", ">", "=" and "~" centred on the rows of "-", "_" on the descenders' last
+// two rows and as wide as its advance, so that a row of them joins up.
+const BoxGroup LargeAdded[] = {
+    {"!", 2, 16, 1, -6, Adv4},
+    {"'", 2, 6, 1, -6, Adv4},
+    {"|", 2, 19, 1, -6, Adv4},
+    {";", 3, 14, 0, -2, Adv4},  // the upper dot of ":" over the ","
+    {"\"", 6, 6, 1, -6, Adv6},
+    {"`", 5, 4, 1, -6, Adv6},
+    {"()[]", 6, 19, 1, -6, Adv6},
+    {"{}", 8, 19, 0, -6, Adv6},
+    {"\\", 8, 16, 0, -6, Adv6},
+    {"*", 9, 9, 0, -6, Adv7},
+    {"?", 9, 16, 0, -6, Adv7},
+    {"_", 10, 2, 0, 11, Adv7},
+    {"<>", 10, 10, 0, -3, Adv8},
+    {"=", 10, 6, 0, -1, Adv8},
+    {"~", 10, 4, 0, 0, Adv8},
+    {"^", 10, 6, 0, -6, Adv8},
+    {"78", 11, 16, 0, -6, Adv8},
+    {"$", 11, 18, 0, -6, Adv8},
+    {"&", 13, 16, 0, -6, Adv10},
+};
+
 // SmallFont: pen y is the top of the capitals, the baseline 18 rows below.
 // "M", "o" and "x" are ours, in the same scheme as the other six.
 const BoxGroup SmallGroups[] = {
@@ -107,29 +142,117 @@ const BoxGroup SmallGroups[] = {
     {"x", 13, 12, 0, 6, 12.803867f},
 };
 
+// The rest of printable ASCII, in the same vertical scheme: capitals and digits
+// from the pen's y to the baseline (18 rows; 19 for round ones, which reach a
+// row below it, like "S"), small letters from the x-height (pen y + 6),
+// ascenders from the capital height, descenders, brackets and "|" down to
+// pen y + 21 like "p". These glyphs keep half a column free on each side and
+// advance by their width, so that words set in them stay apart.
+const BoxGroup SmallAdded[] = {
+    {" ", 8, 0, 0, 18, 8.0f},
+    {"'", 5, 7, 0, 0, 5.0f},
+    {"!Iil", 6, 18, 0, 0, 6.0f},
+    {".", 6, 4, 0, 14, 6.0f},
+    {",", 6, 7, 0, 14, 6.0f},
+    {":", 6, 12, 0, 6, 6.0f},
+    {";", 6, 15, 0, 6, 6.0f},  // the upper dot of ":" over the ","
+    {"|", 6, 22, 0, 0, 6.0f},
+    {"`", 7, 5, 0, 0, 7.0f},
+    {"j", 7, 22, 0, 0, 7.0f},
+    {"()[]", 8, 22, 0, 0, 8.0f},
+    {"\"", 9, 7, 0, 0, 9.0f},
+    {"J", 9, 22, 0, 0, 9.0f},
+    {"/\\f", 10, 18, 0, 0, 10.0f},
+    {"r", 10, 12, 0, 6, 10.0f},
+    {"{}", 11, 22, 0, 0, 11.0f},
+    {"?", 11, 18, 0, 0, 11.0f},
+    {"t", 11, 16, 0, 2, 11.0f},
+    {"_", 12, 3, 0, 19, 12.0f},
+    {"*", 12, 11, 0, 0, 12.0f},
+    {"sz", 12, 12, 0, 6, 12.0f},
+    {"124579EFLh", 13, 18, 0, 0, 13.0f},
+    {"0368", 13, 19, 0, 0, 13.0f},
+    {"$", 13, 21, 0, 0, 13.0f},
+    {"+", 13, 13, 0, 5, 13.0f},
+    {"=", 13, 7, 0, 8, 13.0f},
+    {"<>", 13, 11, 0, 6, 13.0f},
+    {"~", 13, 5, 0, 9, 13.0f},
+    {"^", 13, 6, 0, 0, 13.0f},
+    {"nu", 13, 12, 0, 6, 13.0f},
+    {"k", 14, 18, 0, 0, 14.0f},
+    {"v", 14, 12, 0, 6, 14.0f},
+    {"y", 14, 16, 0, 6, 14.0f},
+    {"BPbd", 15, 18, 0, 0, 15.0f},
+    {"gq", 15, 16, 0, 6, 15.0f},
+    {"#HNRUZ", 16, 18, 0, 0, 16.0f},
+    {"C", 16, 19, 0, 0, 16.0f},
+    {"DT", 17, 18, 0, 0, 17.0f},
+    {"&G", 17, 19, 0, 0, 17.0f},
+    {"KXY", 18, 18, 0, 0, 18.0f},
+    {"AV", 19, 18, 0, 0, 19.0f},
+    {"@OQ", 19, 19, 0, 0, 19.0f},
+    {"mw", 20, 12, 0, 6, 20.0f},
+    {"%", 20, 19, 0, 0, 20.0f},
+    {"W", 25, 18, 0, 0, 25.0f},
+};
+
 struct FontDesign {
     const char* name;
     int baselineBelowPen;  // rows from the pen's y down to the baseline
     double capRows;        // rows the capital height fills
     double xRows;          // rows the x-height fills
     int samples;           // N: N x N samples per pixel
-    double insetX;         // columns kept free on each side of a narrowed letter
     double stretchX;       // natural width factor (below 1 condenses)
-    std::vector<GlyphBox> boxes;
+    std::string_view gridCharacters;  // drawn on the pixel grid, not from the outline
+    std::vector<GlyphBox> first;      // the first edition's glyphs
+    std::vector<GlyphBox> added;      // every printable ASCII character the first lacked
+
+    const GlyphBox& box(char character) const {
+        for (const std::vector<GlyphBox>* boxes : {&first, &added}) {
+            for (const GlyphBox& b : *boxes) {
+                if (b.character == character) return b;
+            }
+        }
+        std::cerr << "fontgen: " << name << " has no box for '" << character << "'\n";
+        std::exit(1);
+    }
 };
 
-std::vector<GlyphBox> expand(const BoxGroup* groups, std::size_t count) {
+template <std::size_t N>
+std::vector<GlyphBox> expand(const BoxGroup (&groups)[N], double insetX) {
     std::vector<GlyphBox> boxes;
-    for (std::size_t g = 0; g < count; ++g) {
-        for (const char* c = groups[g].characters; *c != 0; ++c) {
-            boxes.push_back({*c, groups[g].width, groups[g].height, groups[g].offsetX,
-                             groups[g].offsetY, groups[g].advance});
+    for (const BoxGroup& g : groups) {
+        for (const char* c = g.characters; *c != 0; ++c) {
+            boxes.push_back({*c, g.width, g.height, g.offsetX, g.offsetY, g.advance, insetX});
         }
     }
     std::sort(boxes.begin(), boxes.end(), [](const GlyphBox& a, const GlyphBox& b) {
         return static_cast<unsigned char>(a.character) < static_cast<unsigned char>(b.character);
     });
     return boxes;
+}
+
+// Every printable ASCII character (0x20 to 0x7E) has exactly one box, none
+// other has one, and every box is at least 2 columns wide (a lookup derives the
+// height as n / width, which needs the terminating byte to drop out). Empty
+// when that holds, else what is wrong.
+std::string coverageProblem(const FontDesign& design) {
+    std::array<int, 256> boxes{};
+    for (const std::vector<GlyphBox>* list : {&design.first, &design.added}) {
+        for (const GlyphBox& b : *list) {
+            const auto code = static_cast<unsigned char>(b.character);
+            if (code < 0x20 || code > 0x7E) return "a box for code " + std::to_string(code) + ", not printable ASCII";
+            if (b.width < 2) return std::string("'") + b.character + "' is narrower than 2 columns";
+            ++boxes[code];
+        }
+    }
+    for (int code = 0x20; code <= 0x7E; ++code) {
+        if (boxes[code] != 1) {
+            return std::string("'") + static_cast<char>(code) + "' has " + std::to_string(boxes[code]) +
+                   " boxes, not 1";
+        }
+    }
+    return {};
 }
 
 struct Point {
@@ -236,26 +359,37 @@ bool inside(const std::vector<Contour>& contours, double x, double y) {
     return winding != 0;
 }
 
-// The font's own plus sign is thinner than our 2-pixel "-"; ours is drawn on
-// the pixel grid in the 10 x 10 box: a bar on rows 4-5 and a stem on columns
-// 4-5, each 8 pixels long. Coordinates are pixel columns and rows (down).
-std::vector<Contour> plusSign() {
-    const auto rect = [](double x0, double y0, double x1, double y1) {
-        return Contour{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-    };
-    return {rect(1, 4, 9, 6), rect(4, 1, 6, 4), rect(4, 6, 6, 9)};
+// Glyphs drawn on the pixel grid instead of from the font's outline, as crisp
+// bars: the font's own "+" is thinner than LargeFont's 2-pixel "-", its "="
+// falls between pixels, and an underscore must fill its box to join the next.
+// Coordinates are pixel columns and rows (down) in the box.
+Contour rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}; }
+std::vector<Contour> gridShape(const GlyphBox& box) {
+    const double w = box.width;
+    switch (box.character) {
+    case '+':  // in its 10 x 10 box: a bar on rows 4-5 and a stem on columns 4-5, each 8 pixels long
+        return {rect(1, 4, 9, 6), rect(4, 1, 6, 4), rect(4, 6, 6, 9)};
+    case '=':  // two bars, on the box's first two and last two rows
+        return {rect(1, 0, w - 1, 2), rect(1, box.height - 2, w - 1, box.height)};
+    case '_':  // the whole box, so that a row of them joins up
+        return {rect(0, 0, w, box.height)};
+    default:
+        std::cerr << "fontgen: no grid shape for '" << box.character << "'\n";
+        std::exit(1);
+    }
 }
-
-std::vector<std::uint8_t> sample(const std::vector<Contour>& contours, int n, const GlyphBox& box);
 
 double capUnitsOf(FT_Face face) { return boundsOf(loadOutline(face, 'H')).yMax; }
 
-// The coverage rows of one glyph: width x height bytes, top row first.
-std::vector<std::uint8_t> rasterise(FT_Face face, const FontDesign& design, const GlyphBox& box) {
-    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(box.width) * box.height, 0);
-    if (box.height == 0) return coverage;
+std::vector<Contour> semicolon(FT_Face face, const FontDesign& design, const GlyphBox& box);
 
-    std::vector<Contour> contours = box.character == '+' ? plusSign() : loadOutline(face, box.character);
+// The glyph's outline fitted into its box, in pixel columns and rows (down)
+// from the box's top left corner.
+std::vector<Contour> placedOutline(FT_Face face, const FontDesign& design, const GlyphBox& box) {
+    if (design.gridCharacters.find(box.character) != std::string_view::npos) return gridShape(box);
+    if (box.character == ';') return semicolon(face, design, box);
+
+    std::vector<Contour> contours = loadOutline(face, box.character);
     const Bounds ink = boundsOf(contours);
     const double capUnits = capUnitsOf(face);
     const double scale = design.capRows / capUnits;  // rows per font unit
@@ -267,12 +401,10 @@ std::vector<std::uint8_t> rasterise(FT_Face face, const FontDesign& design, cons
     const double inkWidth = ink.xMax - ink.xMin;
     const double natural = scale * design.stretchX;
     // Glyphs of two or three columns need every column for their stem.
-    const double inset = box.width <= 3 ? 0.0 : design.insetX;
+    const double inset = box.width <= 3 ? 0.0 : box.insetX;
     const double fit = (box.width - 2 * inset) / inkWidth;
     const double sx = std::min(natural, fit);
     const double left = (box.width - inkWidth * sx) / 2;
-
-    if (box.character == '+') return sample(contours, design.samples, box);
 
     const bool descender = ink.yMin < -0.15 * capUnits && bottom < 0;
     const bool dotted = box.character == 'i' || box.character == 'j';
@@ -299,7 +431,39 @@ std::vector<std::uint8_t> rasterise(FT_Face face, const FontDesign& design, cons
             p = {left + (p.x - ink.xMin) * sx, top - up};  // pixel columns, rows down
         }
     }
+    return contours;
+}
 
+// The semicolon is put together from the upper dot of ":" and the ",", each
+// placed as in its own box, so that it matches both.
+std::vector<Contour> semicolon(FT_Face face, const FontDesign& design, const GlyphBox& box) {
+    std::vector<Contour> contours;
+    const auto add = [&](char part, bool upperHalfOnly) {
+        const GlyphBox& from = design.box(part);
+        for (Contour c : placedOutline(face, design, from)) {
+            if (upperHalfOnly && boundsOf({c}).yMax > from.height / 2.0) continue;
+            for (Point& p : c) p = {p.x + from.offsetX - box.offsetX, p.y + from.offsetY - box.offsetY};
+            contours.push_back(std::move(c));
+        }
+    };
+    add(':', true);
+    add(',', false);
+    return contours;
+}
+
+std::vector<std::uint8_t> sample(const std::vector<Contour>& contours, int n, const GlyphBox& box);
+
+// The coverage rows of one glyph: width x height bytes, top row first.
+std::vector<std::uint8_t> rasterise(FT_Face face, const FontDesign& design, const GlyphBox& box) {
+    if (box.height == 0) return {};
+    const std::vector<Contour> contours = placedOutline(face, design, box);
+    const Bounds placed = boundsOf(contours);
+    constexpr double Tolerance = 1e-9;
+    if (placed.xMin < -Tolerance || placed.yMin < -Tolerance || placed.xMax > box.width + Tolerance ||
+        placed.yMax > box.height + Tolerance) {
+        std::cerr << "fontgen: " << design.name << " '" << box.character << "' reaches outside its box\n";
+        std::exit(1);
+    }
     return sample(contours, design.samples, box);
 }
 
@@ -336,10 +500,9 @@ struct TableRow {
     std::uint32_t coverageCount;
 };
 
-std::vector<TableRow> appendFont(FT_Face face, const FontDesign& design, std::vector<std::uint8_t>& blob,
-                                 std::ostream& preview) {
-    std::vector<TableRow> rows;
-    for (const GlyphBox& box : design.boxes) {
+void appendRecords(FT_Face face, const FontDesign& design, const std::vector<GlyphBox>& boxes,
+                   std::vector<std::uint8_t>& blob, std::vector<TableRow>& rows, std::ostream& preview) {
+    for (const GlyphBox& box : boxes) {
         const std::vector<std::uint8_t> coverage = rasterise(face, design, box);
         const auto start = static_cast<std::uint32_t>(blob.size());
         putU16(blob, box.width);
@@ -359,7 +522,6 @@ std::vector<TableRow> appendFont(FT_Face face, const FontDesign& design, std::ve
             preview << "|\n";
         }
     }
-    return rows;
 }
 
 std::string characterLiteral(char c) {
@@ -367,7 +529,10 @@ std::string characterLiteral(char c) {
     return std::string("'") + c + "'";
 }
 
-void writeTable(std::ostream& out, const char* name, const std::vector<TableRow>& rows) {
+void writeTable(std::ostream& out, const char* name, std::vector<TableRow> rows) {
+    std::sort(rows.begin(), rows.end(), [](const TableRow& a, const TableRow& b) {
+        return static_cast<unsigned char>(a.character) < static_cast<unsigned char>(b.character);
+    });
     out << "inline constexpr FontTableRow " << name << "[] = {\n";
     for (const TableRow& r : rows) {
         out << "    {" << characterLiteral(r.character) << ", " << r.recordStart << ", " << r.coverageCount
@@ -392,15 +557,29 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const FontDesign largeDesign{"LargeFont", 10, 16.0, 12.0, 7, 0.2, 1.0,
-                                 expand(LargeGroups, std::size(LargeGroups))};
-    const FontDesign smallDesign{"SmallFont", 18, 18.0, 12.0, 16, 0.0, 1.0,
-                                 expand(SmallGroups, std::size(SmallGroups))};
+    // LargeFont's letters keep a fifth of a column free on each side when
+    // narrowed; SmallFont's first ones fill their boxes edge to edge (the
+    // signature is set tight, as a logo), its added ones keep half a column.
+    const FontDesign largeDesign{"LargeFont", 10, 16.0, 12.0, 7, 1.0, "+=_",
+                                 expand(LargeGroups, 0.2), expand(LargeAdded, 0.2)};
+    const FontDesign smallDesign{"SmallFont", 18, 18.0, 12.0, 16, 1.0, "_",
+                                 expand(SmallGroups, 0.0), expand(SmallAdded, 0.5)};
+    for (const FontDesign* design : {&largeDesign, &smallDesign}) {
+        if (const std::string problem = coverageProblem(*design); !problem.empty()) {
+            std::cerr << "fontgen: " << design->name << ": " << problem << "\n";
+            return 1;
+        }
+    }
 
+    // The first edition's records come first, as they always were; the added
+    // ones follow, so every earlier record keeps its bytes and its place.
     std::vector<std::uint8_t> blob;
     std::ostringstream preview;
-    const auto largeRows = appendFont(large, largeDesign, blob, preview);
-    const auto smallRows = appendFont(small, smallDesign, blob, preview);
+    std::vector<TableRow> largeRows, smallRows;
+    appendRecords(large, largeDesign, largeDesign.first, blob, largeRows, preview);
+    appendRecords(small, smallDesign, smallDesign.first, blob, smallRows, preview);
+    appendRecords(large, largeDesign, largeDesign.added, blob, largeRows, preview);
+    appendRecords(small, smallDesign, smallDesign.added, blob, smallRows, preview);
 
     const std::string dir = argv[3];
     std::ofstream(dir + "/glyph_records.bin", std::ios::binary)

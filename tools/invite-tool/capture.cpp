@@ -77,9 +77,12 @@ Result<CaptureSummary> drawFrames(const CaptureOptions& options, std::ostream& p
     return summary;
 }
 
-std::vector<std::int16_t> soundtrack(const CaptureOptions& options) {
-    const SongBuffer song = renderSong(SongRate);
-    return soundtrackFor(song, SongRate, captureFrameCount(options.fps, options.until), options.fps);
+// The song's samples over the captured frames, written as a WAV file.
+Status writeSoundtrack(const std::string& path, const CaptureOptions& options) {
+    const MusicResult<SongBuffer> song = renderSong(SongRate);
+    if (!song) return PlatformError{song.error().message};
+    const std::int64_t frames = captureFrameCount(options.fps, options.until);
+    return writeWav(path, soundtrackFor(song.value(), SongRate, frames, options.fps), SongRate);
 }
 
 // A temporary file that is removed again when this goes out of scope.
@@ -153,7 +156,7 @@ Result<CaptureSummary> captureToVideo(const CaptureOptions& options, const std::
     if (!video) return video.error();
     auto audio = TemporaryFile::create(".wav");
     if (!audio) return audio.error();
-    if (Status s = writeWav(audio.value().path(), soundtrack(options), SongRate); !s) return s.error();
+    if (Status s = writeSoundtrack(audio.value().path(), options); !s) return s.error();
     if (interrupted()) return PlatformError{"interrupted"};
     const FrameSize size = captureFrameSize(options);
     auto encoder = ChildProcess::spawn(
@@ -307,7 +310,7 @@ Result<CaptureSummary> captureToFrames(const CaptureOptions& options, const std:
     if (!staging) return staging.error();
     const std::filesystem::path& stage = staging.value()->path();
     std::vector<std::string> names{std::string(SongFileName)};
-    if (Status s = writeWav((stage / SongFileName).string(), soundtrack(options), SongRate); !s) return s.error();
+    if (Status s = writeSoundtrack((stage / SongFileName).string(), options); !s) return s.error();
     auto summary = drawFrames(options, progress, [&](std::int64_t k, const RgbaImage& image) {
         names.push_back(frameFileName(k));
         return writePng((stage / names.back()).string(), image, PngSpeed::Fast);

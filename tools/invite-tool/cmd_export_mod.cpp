@@ -21,9 +21,10 @@ int runExportMod(std::span<const std::string_view> args) {
     const auto parsed = parseArguments(args, {}, error);
     if (!parsed) return usageError(ExportModCommand, error);
     if (error = positionalError(*parsed, {"OUT.mod"}); !error.empty()) return usageError(ExportModCommand, error);
-    if (builtinModuleBytes().empty()) return fail("this build has no built-in song (assets/song.mod was missing)");
+    const MusicResult<std::span<const std::uint8_t>> module = builtinModule();
+    if (!module) return fail(module.error().message);
     const std::string output(parsed->positional[0]);
-    if (Status s = writeBinaryFile(output, builtinModuleBytes()); !s) return fail(s.error().text);
+    if (Status s = writeBinaryFile(output, module.value()); !s) return fail(s.error().text);
     return 0;
 }
 

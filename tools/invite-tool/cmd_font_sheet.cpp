@@ -23,6 +23,10 @@ constexpr std::uint8_t Background = 12;
 // The text colour with the pulse at 160: red 160, green 64, blue 95.
 constexpr std::uint32_t TextColour = 0xFF000000u | (255u - 160u) << 16 | 64u << 8 | 160u;
 
+// A sample line of digits and punctuation in words, to see glyphs beside their neighbours.
+constexpr std::string_view Pangram =
+    "Fri 16 - Sun 18 Oct (7 & 8!): \"Quiz?\" 'jumps' {a|b} [x_y] ~^`* <=> $5; 100% #1 @mox \\o/";
+
 // A line of text; its segments follow each other on one pen.
 struct Segment {
     const Font* font;
@@ -80,10 +84,18 @@ Result<RgbaImage> render(std::int32_t width, std::int32_t height, const std::vec
     return RgbaImage{pixels.value().width, pixels.value().height, std::move(pixels.value().bytes)};
 }
 
-std::vector<Run> chunked(const Font& font, const std::string& characters, std::size_t perLine) {
+// The characters as lines no wider than `width` when drawn `gap` apart.
+std::vector<Run> wrapped(const Font& font, const std::string& characters, double width, double gap) {
     std::vector<Run> runs;
-    for (std::size_t i = 0; i < characters.size(); i += perLine) {
-        runs.push_back({{&font, characters.substr(i, perLine)}});
+    double pen = 0;
+    for (const char c : characters) {
+        const Glyph glyph = lookupGlyph(font, static_cast<unsigned char>(c));
+        if (runs.empty() || pen + glyph.width > width) {
+            runs.push_back({{&font, ""}});
+            pen = 0;
+        }
+        runs.back()[0].text += c;
+        pen += glyph.advance + gap;
     }
     return runs;
 }
@@ -108,7 +120,9 @@ int runSpecimen(std::span<const std::string_view> args) {
     const std::string_view spaced = "   ";
     const std::vector<Run> actual{
         {{&LargeFont, large}},
-        {{&SmallFont, small}, {&LargeFont, std::string(spaced)}, {&SmallFont, std::string(SignatureText)}},
+        {{&SmallFont, small}},
+        {{&LargeFont, std::string(Pangram)}},
+        {{&SmallFont, std::string(Pangram)}},
         {{&LargeFont, header.substr(0, 13)}, {&SmallFont, header.substr(13, 9), 8},
          {&LargeFont, header.substr(22) + std::string(spaced) + std::string(ComeToText)}},
         {{&LargeFont, std::string(ScrollersTitleText) + std::string(spaced) + std::string(MadeWithText)}},
@@ -123,11 +137,12 @@ int runSpecimen(std::span<const std::string_view> args) {
     if (!oneToOne) return fail(oneToOne.error().text);
 
     // 4x: the glyphs spaced apart so that each one's box can be seen.
-    std::vector<Run> enlarged = chunked(LargeFont, large, 20);
-    for (const Run& run : chunked(SmallFont, small, 20)) enlarged.push_back(run);
+    const double zoomedWidth = ImageWidth / Zoom - 4, gap = 2.0;
+    std::vector<Run> enlarged = wrapped(LargeFont, large, zoomedWidth, gap);
+    for (const Run& run : wrapped(SmallFont, small, zoomedWidth, gap)) enlarged.push_back(run);
     const std::int32_t zoomStep = 26;
     const std::int32_t zoomHeight = zoomStep * static_cast<std::int32_t>(enlarged.size()) + 4;
-    Result<RgbaImage> zoomed = render(ImageWidth / Zoom, zoomHeight, enlarged, 2, 8, zoomStep, 2.0);
+    Result<RgbaImage> zoomed = render(ImageWidth / Zoom, zoomHeight, enlarged, 2, 8, zoomStep, gap);
     if (!zoomed) return fail(zoomed.error().text);
 
     const std::int32_t height = actualHeight + zoomHeight * Zoom;

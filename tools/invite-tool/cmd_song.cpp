@@ -18,8 +18,9 @@ const CommandRegistration registration(SongCommand);
 int runSong(std::span<const std::string_view> args) {
     SongArguments parsed;
     if (const auto status = parseSongArguments(SongCommand, args, {"OUT.wav"}, parsed)) return *status;
-    if (builtinModuleBytes().empty()) return fail("this build has no built-in song (assets/song.mod was missing)");
-    if (Status s = writeSong(parsed.paths[0], renderSong(parsed.rate), parsed.rate, parsed.raw); !s) {
+    MusicResult<SongBuffer> song = renderSong(parsed.rate);
+    if (!song) return fail(song.error().message);
+    if (Status s = writeSong(parsed.paths[0], song.value(), parsed.rate, parsed.raw); !s) {
         return fail(s.error().text);
     }
     return 0;
