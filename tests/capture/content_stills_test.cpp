@@ -7,7 +7,10 @@
 // slogan (texts.txt's come-to).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <fstream>
 #include <string>
 
@@ -38,12 +41,12 @@ struct GlyphMatch {
 };
 
 // Lays `text` out in `font` from pen x `pen` (plus dx) at `top`, wrapping at
-// `wrap` if it is set, and compares every glyph's pixels with the still.
+// `wrap` if it is set, and compares the glyphs' pixels with the still. A
+// pixel's coverage is the largest of the glyphs that reach it (neighbours'
+// boxes overlap).
 GlyphMatch matchText(const RgbaImage& still, const std::string& text, const Font& font, double pen,
                      std::int32_t dx, std::int32_t top, double wrap, std::uint32_t colour) {
-    const Rgba ink{static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>(colour >> 8 & 0xFF),
-                   static_cast<std::uint8_t>(colour >> 16 & 0xFF), 255};
-    GlyphMatch m;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::uint8_t> coverage;
     for (const char c : text) {
         const Glyph g = lookupGlyph(font, static_cast<unsigned char>(c));
         const std::int32_t left = static_cast<std::int32_t>(pen) + dx + g.offsetX;
@@ -52,20 +55,26 @@ GlyphMatch matchText(const RgbaImage& still, const std::string& text, const Font
             for (std::int32_t x = 0; x < g.width; ++x) {
                 const std::int32_t px = left + x, py = upper + y;
                 if (px < 0 || px >= still.width || py < 0 || py >= still.height) continue;
-                const std::uint8_t coverage = g.coverage[static_cast<std::size_t>(y * g.width + x)];
-                const Rgba got = still.at(px, py);
-                const bool inColour = got.r == ink.r && got.g == ink.g && got.b == ink.b;
-                if (coverage == 255) {
-                    ++m.covered;
-                    m.coveredInColour += inColour;
-                } else if (coverage == 0) {
-                    ++m.uncovered;
-                    m.uncoveredInColour += inColour;
-                }
+                std::uint8_t& at = coverage[{px, py}];
+                at = std::max(at, g.coverage[static_cast<std::size_t>(y * g.width + x)]);
             }
         }
         pen += g.advance;
         if (wrap > 0 && pen > wrap) pen -= wrap;
+    }
+    const Rgba ink{static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>(colour >> 8 & 0xFF),
+                   static_cast<std::uint8_t>(colour >> 16 & 0xFF), 255};
+    GlyphMatch m;
+    for (const auto& [where, cover] : coverage) {
+        const Rgba got = still.at(where.first, where.second);
+        const bool inColour = got.r == ink.r && got.g == ink.g && got.b == ink.b;
+        if (cover == 255) {
+            ++m.covered;
+            m.coveredInColour += inColour;
+        } else if (cover == 0) {
+            ++m.uncovered;
+            m.uncoveredInColour += inColour;
+        }
     }
     return m;
 }

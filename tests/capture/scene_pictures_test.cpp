@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "scenes/timeline.h"
 #include "tools/invite-tool/offscreen_demo.h"
 #include "tools/invite-tool/png_image.h"
 #include "tools/invite-tool/rgba_image.h"
@@ -144,8 +145,8 @@ TEST(OffscreenStill, FirstFrameIsClearedToTheBackground) {
     ASSERT_TRUE(frame);
     // The corner opposite the resting signature shows the clear colour.
     const Rgba corner = frame.value().at(DemoWidth - 1, DemoHeight - 1);
-    EXPECT_EQ(corner.r, 12);
-    EXPECT_EQ(corner.g, 12);
-    EXPECT_EQ(corner.b, 12);
+    EXPECT_EQ(corner.r, ClearColour.red);
+    EXPECT_EQ(corner.g, ClearColour.green);
+    EXPECT_EQ(corner.b, ClearColour.blue);
     EXPECT_EQ(corner.a, 255);
 }

@@ -51,10 +51,11 @@ TEST(FrameWave, IsBlendedOverTheCanvasByItsAlpha) {
     const double t = 25.0;
     const Frame frame = renderDemo(canvas, t);
     const PenOrigin sig = SignatureBounce::position(t, 640, 400, SignatureBounce::measure());
+    const auto signatureWidth = static_cast<std::int32_t>(SignatureBounce::measure().length) + 4;
     int full = 0, clear = 0, partial = 0;
     for (std::int32_t y = 0; y < 340; ++y) {
         for (std::int32_t x = 0; x < 640; ++x) {
-            if (x >= sig.x - 4 && x < sig.x + 140 && y >= sig.y - 4 && y < sig.y + 40) continue;
+            if (x >= sig.x - 4 && x < sig.x + signatureWidth && y >= sig.y - 4 && y < sig.y + 40) continue;
             const auto px = WaveBackdrop::pixel(t, x, y, 640, 400);
             const Rgba got = frame.at(x, y);
             const int a = px[3];
@@ -155,7 +156,7 @@ TEST(FrameSlogan, IsNotJittered) {
 }
 
 // The invitation scene at t from literal runs: the title with `title` and
-// `limit`, then the nine lines at `linePen`.
+// `limit`, then every line at `linePen`.
 Frame invitationReference(const Canvas& canvas, double t, std::string_view title, double limit,
                           double linePen) {
     return renderReference(canvas, t, [&](const SceneTarget& target) {
@@ -163,7 +164,7 @@ Frame invitationReference(const Canvas& canvas, double t, std::string_view title
         run.jitter = TitleJitter;
         run.typewriterLimit = limit;
         drawRun(target, run);
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < InvitationLineCount; ++i) {
             TextRun line = literalRun(invitationLine(i), LargeFont, linePen, 0, 60 + 24 * i);
             line.jitter = LineJitter;
             drawRun(target, line);

@@ -99,7 +99,7 @@ TEST(FrameTimeline, GreetingsAtSixtyThreeExactlyShowHeaderStartAndNotes) {
         header.jitter = TitleJitter;
         header.typewriterLimit = 0.0;  // only "G", in LargeFont
         drawRun(target, header);
-        for (int row = 0; row < 4; ++row) {  // off to the right, but jittered all the same
+        for (int row = 0; row < GreetingRowCount; ++row) {  // off to the right, but jittered all the same
             const std::string joined = greetingRow(row);
             TextRun r = literalRun(joined, LargeFont, 640.0 + 90 * row + 200.0, 18, 60 + 24 * row);
             r.jitter = LineJitter;
