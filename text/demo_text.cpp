@@ -77,6 +77,13 @@ std::string_view invitationLine(int line) {
     return textPiece(content::InvitationLinePieces[static_cast<std::size_t>(line)]);
 }
 
+std::string_view invitationField(std::string_view name) {
+    for (const content::PlacedField& f : content::InvitationFields) {
+        if (name == f.name) return textPiece(f.piece);
+    }
+    return {};
+}
+
 char32_t CharCursor::next() {
     if (index_ >= text_.size()) return EndOfText;
     const auto lead = static_cast<unsigned char>(text_[index_++]);

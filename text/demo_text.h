@@ -37,6 +37,10 @@ std::string greetingRow(int row);
 // fields is empty.
 std::string_view invitationLine(int line);
 
+// The first of the invitation's fields of that name (texts.txt's names:
+// "date", "venue", ...; contentgen makes sure each is there), or empty.
+std::string_view invitationField(std::string_view name);
+
 // Iterates a piece as UTF-8 code points; yields EndOfText at the end.
 inline constexpr char32_t EndOfText = 0x110000;
 class CharCursor {

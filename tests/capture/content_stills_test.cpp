@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "scenes/signature_bounce.h"
 #include "scenes/timeline.h"
 #include "text/font.h"
 #include "tools/invite-tool/offscreen_demo.h"
@@ -44,8 +45,14 @@ struct GlyphMatch {
 // `wrap` if it is set, and compares the glyphs' pixels with the still. A
 // pixel's coverage is the largest of the glyphs that reach it (neighbours'
 // boxes overlap).
+// Pixels inside `skip` (x0, y0, x1, y1) are left out: another text there.
+struct Box {
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool holds(std::int32_t x, std::int32_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
 GlyphMatch matchText(const RgbaImage& still, const std::string& text, const Font& font, double pen,
-                     std::int32_t dx, std::int32_t top, double wrap, std::uint32_t colour) {
+                     std::int32_t dx, std::int32_t top, double wrap, std::uint32_t colour, Box skip = {}) {
     std::map<std::pair<std::int32_t, std::int32_t>, std::uint8_t> coverage;
     for (const char c : text) {
         const Glyph g = lookupGlyph(font, static_cast<unsigned char>(c));
@@ -66,6 +73,7 @@ GlyphMatch matchText(const RgbaImage& still, const std::string& text, const Font
                    static_cast<std::uint8_t>(colour >> 16 & 0xFF), 255};
     GlyphMatch m;
     for (const auto& [where, cover] : coverage) {
+        if (skip.holds(where.first, where.second)) continue;
         const Rgba got = still.at(where.first, where.second);
         const bool inColour = got.r == ink.r && got.g == ink.g && got.b == ink.b;
         if (cover == 255) {
@@ -104,9 +112,15 @@ TEST(ContentStills, TheRestingSignatureIsTheGroupFromPartyTxt) {
 TEST(ContentStills, TheSloganIsComeToFromTextsTxt) {
     // From 18 s the slogan runs 32 pixels a second from pen 18, its top 32
     // above the bottom, wrapping around the width; at 20 s its pen is at 82.
+    // The bouncing signature, in the same colour, may cross it: its box is
+    // left out.
     const double t = 20.0;
     const std::string slogan = contentValue("texts.txt", "come-to");
-    expectShown(matchText(still(t), slogan, LargeFont, 82.0, 0, 400 - 32, 640.0, textColour(pulse(t))),
+    const SignatureMetrics metrics = SignatureBounce::measure();
+    const PenOrigin at = SignatureBounce::position(t, 640, 400, metrics);
+    const Box signature{at.x - 4, at.y - 4, at.x + static_cast<std::int32_t>(metrics.length) + 4,
+                        at.y + static_cast<std::int32_t>(metrics.tallest) + 4};
+    expectShown(matchText(still(t), slogan, LargeFont, 82.0, 0, 400 - 32, 640.0, textColour(pulse(t)), signature),
                 "the slogan '" + slogan + "'");
 }
 

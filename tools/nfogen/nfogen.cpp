@@ -33,8 +33,7 @@ std::vector<std::string> fields(std::string_view name) {
     return out;
 }
 
-// The one field of that name (contentgen makes sure there is one).
-std::string field(std::string_view name) { return fields(name).front(); }
+std::string field(std::string_view name) { return std::string(invitationField(name)); }
 
 // "Tiral 2025" as "T I R A L   2 0 2 5": capitals with a space between.
 std::string spacedCapitals(std::string_view text) {
