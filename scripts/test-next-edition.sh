@@ -37,5 +37,10 @@ git -C "$root" diff --no-index --stat -- "$root/tests/capture/reference" tests/c
 status=0
 ctest --test-dir "$scratch/build" --output-on-failure -j$((jobs + 2)) >"$scratch/ctest.log" 2>&1 || status=$?
 grep -E 'tests passed|tests failed out of|\(Failed\)|\(Timeout\)' "$scratch/ctest.log" || true
+# The song at the audio device, sample for sample: the demo on SDL's disk
+# audio driver against invite-tool's render (the cross builds' check, run
+# here natively).
+INVITE_EMULATOR=env INVITE_NATIVE_TOOL="$scratch/build/tools/invite-tool/invite-tool" \
+  bash tests/cross/demo_test.sh "$scratch/build/app/tiral25-invite" || status=1
 echo "test-next-edition: $(grep -c 'Test *#' "$scratch/ctest.log") tests run in $(($(date +%s) - started)) s in all"
 exit "$status"
