@@ -22,9 +22,9 @@ std::int32_t GreetingsScene::rowTop(int row) { return FirstRowTop + RowStep * ro
 const std::array<GreetingsNote, 3>& GreetingsScene::notes() {
     // The lower note starts 6 pixels further right than the other two.
     static const std::array<GreetingsNote, 3> Notes{{
-        {OnsiteNoteText, 18, 64},
-        {RestNoteText, 24, 32},
-        {SorryNoteText, 18, 96},
+        {MiddleNoteText, places::TextLeft, places::MiddleNoteRise},
+        {LowerNoteText, places::LowerNoteLeft, places::LowerNoteRise},
+        {UpperNoteText, places::TextLeft, places::UpperNoteRise},
     }};
     return Notes;
 }

@@ -1,6 +1,6 @@
 // The greetings: a typed-out header whose embedded signature keeps its own
-// lettering, four rows of greeted handles scrolling in from the right, and
-// three notes standing near the bottom.
+// lettering, rows of greeted handles scrolling in from the right, and three
+// notes standing near the bottom.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "scenes/text_run.h"
+#include "text/text_places.h"
 
 // One of the three notes near the bottom.
 struct GreetingsNote {
@@ -21,21 +22,22 @@ struct GreetingsNote {
 class GreetingsScene {
 public:
     static constexpr double HeaderRate = 10.75;  // characters per second
-    static constexpr std::int32_t HeaderDx = 18;
+    static constexpr std::int32_t HeaderDx = places::TextLeft;
     // SmallFont's baseline lies 18 below its pen, LargeFont's 10: pens 8 apart
     // put both on the baseline y = 34.
     static constexpr std::int32_t HeaderLargeTop = 24;
     static constexpr std::int32_t HeaderSmallTop = 16;
-    // Header positions 13..21 are the embedded signature.
-    static constexpr std::size_t SignatureFirst = 13;
-    static constexpr std::size_t SignatureLast = 21;
+    // The header's characters that are the embedded signature (from the
+    // content's layout).
+    static constexpr std::size_t SignatureFirst = content::HeaderSignatureFirst;
+    static constexpr std::size_t SignatureLast = content::HeaderSignatureLast;
 
     static constexpr double ScrollShare = 0.078125;  // of w per second: 50 px/s at 640
     static constexpr double ScrollDelay = 4.0;       // row 0 reaches the right edge at u = 4
     static constexpr double RowTrail = 90.0;         // each row starts 90 px after the one above
-    static constexpr std::int32_t RowDx = 18;
-    static constexpr std::int32_t FirstRowTop = 60;
-    static constexpr std::int32_t RowStep = 24;
+    static constexpr std::int32_t RowDx = places::TextLeft;
+    static constexpr std::int32_t FirstRowTop = places::FirstLineTop;
+    static constexpr std::int32_t RowStep = places::LineStep;
 
     // The font and top of header character n (n characters drawn before it).
     static RunStyle headerStyle(std::size_t n);

@@ -1,5 +1,5 @@
 // The invitation: a typed-out title at the top and the party's details with
-// the credits scrolling in from the right as one block of nine lines.
+// the credits scrolling in from the right as one block of lines.
 #pragma once
 
 #include <cstdint>
@@ -7,18 +7,19 @@
 
 #include "platform/platform.h"
 #include "scenes/text_run.h"
+#include "text/text_places.h"
 
 class InvitationScene {
 public:
     static constexpr double TitleRate = 9.5;         // characters per second
     static constexpr double TitleSwitchLead = 0.75;  // MadeWithText for the last 0.75 s
     static constexpr double SceneLength = 33.0;      // 30 <= t < 63
-    static constexpr std::int32_t TitleDx = 18;
+    static constexpr std::int32_t TitleDx = places::TextLeft;
     static constexpr std::int32_t TitleTop = 24;
     static constexpr double ScrollShare = 0.078125;  // of w per second: 50 px/s at 640
     static constexpr double ScrollDelay = 2.0;       // the block reaches the right edge at u = 2
-    static constexpr std::int32_t FirstLineTop = 60;
-    static constexpr std::int32_t LineStep = 24;
+    static constexpr std::int32_t FirstLineTop = places::FirstLineTop;
+    static constexpr std::int32_t LineStep = places::LineStep;
 
     // ScrollersTitleText while u + 0.75 < 33 (t < 62.25), then MadeWithText.
     static std::string_view title(double u);

@@ -19,7 +19,7 @@ Status SceneRenderer::renderFrame(const Canvas& canvas, const TextureFactory& fa
     }
     const std::uint32_t colour = textColour(pulse(t));
     const auto [width, height] = canvas.logicalSize();
-    if (Status s = canvas.setDrawColor(ClearLevel, ClearLevel, ClearLevel, 255); !s) return s;
+    if (Status s = canvas.setDrawColor(ClearColour.red, ClearColour.green, ClearColour.blue, 255); !s) return s;
     if (Status s = canvas.clear(); !s) return s;
     // Without a logical size every layout would divide by zero.
     if (width <= 0 || height <= 0) return PlatformError{std::string(NoLogicalSizeText)};

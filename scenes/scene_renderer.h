@@ -16,7 +16,7 @@ public:
     // canvas-sized blocks on its heap (see scene_renderer.cpp).
     explicit SceneRenderer(bool writeTimeLines = true);
 
-    // Writes the time line, clears to (12, 12, 12) and draws the scenes that
+    // Writes the time line, clears to the clear colour and draws the scenes that
     // the timeline selects for t. Does not present. Requires a canvas with a
     // non-zero logical size (read anew every frame). Nothing is kept between
     // frames. Any failure is returned; the caller treats it as fatal.

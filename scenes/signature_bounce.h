@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "scenes/text_run.h"
+#include "text/text_places.h"
 
 struct PenOrigin {
     std::int32_t x = 0;
@@ -21,7 +22,7 @@ struct SignatureMetrics {
 
 class SignatureBounce {
 public:
-    static constexpr double Margin = 16.0;            // logical pixels inside each edge
+    static constexpr double Margin = places::SignatureMargin;  // logical pixels inside each edge
     static constexpr double RestUntil = 0.5;          // seconds at (16, 16) before moving
     static constexpr double Speed = 90.0;             // logical pixels per second, each axis
 

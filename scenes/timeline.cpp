@@ -7,7 +7,10 @@ namespace {
 constexpr double PulseStepsPerSecond = 60.0;
 constexpr double PulsePeriodSteps = 510.0;  // up 255 steps, down 255 steps
 constexpr double PulsePeak = 255.0;
-constexpr std::uint32_t TextGreen = 64;
+
+std::uint32_t pulsed(std::uint8_t dark, std::uint8_t bright, std::uint8_t level) {
+    return static_cast<std::uint32_t>(dark + (bright - dark) * level / 255);
+}
 }  // namespace
 
 std::uint8_t pulse(double t) {
@@ -22,8 +25,10 @@ std::uint8_t pulse(double t) {
 }
 
 std::uint32_t textColour(std::uint8_t level) {
-    return static_cast<std::uint32_t>(level) | TextGreen << 8 |
-           (255u - static_cast<std::uint32_t>(level)) << 16 | 0xFFu << 24;
+    using content::TextBright;
+    using content::TextDark;
+    return pulsed(TextDark.red, TextBright.red, level) | pulsed(TextDark.green, TextBright.green, level) << 8 |
+           pulsed(TextDark.blue, TextBright.blue, level) << 16 | 0xFFu << 24;
 }
 
 std::int32_t toPixel(double position) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "content/content_layout.h"
+
 // Demo times (seconds) at which the scenes start; each start is inclusive.
 inline constexpr double WaveStart = 12.0;
 inline constexpr double SloganStart = 18.0;
@@ -16,16 +18,17 @@ inline constexpr double GreetingsEnd = 90.0;  // the signature returns from here
 // resumes at signature time 15 where it was at t = 15.
 inline constexpr double SignatureReplayShift = 75.0;
 
-// The background every frame is cleared to.
-inline constexpr std::uint8_t ClearLevel = 12;  // red = green = blue, alpha 255
+// The background every frame is cleared to (colours.txt's `clear`), alpha 255.
+inline constexpr content::Rgb ClearColour = content::Clear;
 
 // The text level: a triangle wave over 8.5 s (60 steps a second up to 255 and
 // back), 0 at t = 0, 255 at t = 4.25. A negative t or NaN gives 0.
 std::uint8_t pulse(double t);
 
-// The one colour of all text in a frame as makeGlyphTexture takes it:
-// red = pulse (bits 0-7), green = 64 (8-15), blue = 255 - pulse (16-23),
-// alpha bits 0xFF (24-31).
+// The one colour of all text in a frame as makeGlyphTexture takes it: red
+// (bits 0-7), green (8-15), blue (16-23), alpha bits 0xFF (24-31). Each
+// channel runs from colours.txt's text-dark at pulse 0 to its text-bright at
+// 255: dark + (bright - dark) * pulse / 255, truncated toward dark.
 std::uint32_t textColour(std::uint8_t pulse);
 
 // A double position to a pixel coordinate: truncation toward zero, saturating

@@ -18,6 +18,12 @@ std::uint32_t toRow(double v) {
     return static_cast<std::uint32_t>(f);
 }
 
+// One channel of the gradient at step q (0 to 511): colours.txt's left edge
+// plus its change * q / 512, truncated toward the left edge's value.
+std::uint8_t gradientChannel(std::uint8_t left, int change, std::uint32_t q) {
+    return static_cast<std::uint8_t>(left + change * static_cast<int>(q) / static_cast<int>(GradientSteps));
+}
+
 std::uint8_t bandAlpha(bool dot, bool dimmed) {
     const std::uint32_t base = dot ? WaveBackdrop::DotAlpha : WaveBackdrop::BandAlpha;
     return static_cast<std::uint8_t>(dimmed ? base * 2 / 3 : base);
@@ -46,9 +52,9 @@ WaveColumn WaveBackdrop::column(double t, std::uint32_t x, std::uint32_t width,
     c.revealed = !(static_cast<double>(x) < revealEdge);
     c.crest = toRow((std::sin(a * SineTurn / w) + 1.0) * halfHeight);
     c.gradient = static_cast<std::uint32_t>(static_cast<std::uint64_t>(x) * GradientSteps / width);
-    c.red = static_cast<std::uint8_t>(122 - (c.gradient >> 3));
-    c.green = static_cast<std::uint8_t>(255 - (c.gradient >> 1));
-    c.blue = static_cast<std::uint8_t>(c.gradient >> 1);
+    c.red = gradientChannel(content::BackdropLeft.red, content::BackdropChange.red, c.gradient);
+    c.green = gradientChannel(content::BackdropLeft.green, content::BackdropChange.green, c.gradient);
+    c.blue = gradientChannel(content::BackdropLeft.blue, content::BackdropChange.blue, c.gradient);
     return c;
 }
 

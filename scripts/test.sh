@@ -17,6 +17,7 @@ source "$(dirname "$0")/lib.sh"
 #    name          script                      packages       what it checks
 tiers=(
   "native        scripts/test-native.sh        test           the build with every test (the 114-second run among them), a sanitizer build, the fuzzer"
+  "next-edition  scripts/test-next-edition.sh   test           another year's invite made from tests/next-edition/ alone: regenerated, built and its native tests run"
   "windows       scripts/test-windows.sh       windows-test   the Windows build: unit and end-to-end tests under wine"
   "web           scripts/test-web.sh           web-test       the page in chromium, firefox and WebKit, with and without a sound server, and on phones"
   "arm64         scripts/test-linux-arm64.sh   -              the 64-bit ARM build: unit and end-to-end tests under qemu"

@@ -1,33 +1,45 @@
-// Every word the demo shows: fixed slices of one constant run of text.
+// Every word the demo shows: slices of one constant block of text, laid out
+// at build time by tools/contentgen from the content folder's texts.txt and
+// party.txt (content/content_layout.h says where each piece lies).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// The whole run: 817 bytes of 7-bit ASCII, embedded at build time.
+#include "content/content_layout.h"
+
+// The whole block: printable ASCII, embedded at build time.
 std::string_view demoTextBlock();
 
+// A piece of the block, as the generated layout gives it.
+std::string_view textPiece(const content::Piece& piece);
+
 // The named pieces, slices of demoTextBlock() that live as long as the program.
-extern const std::string_view SignatureText;        // "Mox-Space"
-extern const std::string_view ComeToText;           // "Come to Tiral25 :3"
-extern const std::string_view GreetingsHeaderText;  // "Greetings by Mox-Space to:"
-extern const std::string_view GreetingHandles;      // the 14 handles back to back
-extern const std::string_view OnsiteNoteText;
-extern const std::string_view RestNoteText;
-extern const std::string_view SorryNoteText;
+extern const std::string_view SignatureText;        // the group, from party.txt
+extern const std::string_view ComeToText;           // the slogan
+extern const std::string_view GreetingsHeaderText;  // with the signature inside
+extern const std::string_view GreetingHandles;      // the handles back to back
+extern const std::string_view UpperNoteText;
+extern const std::string_view MiddleNoteText;
+extern const std::string_view LowerNoteText;
 extern const std::string_view ScrollersTitleText;
 extern const std::string_view MadeWithText;
-extern const std::string_view InvitationLines;      // the nine lines back to back
+extern const std::string_view InvitationLines;      // the lines back to back
 
-inline constexpr int GreetingRowCount = 4;
-inline constexpr int InvitationLineCount = 9;
+inline constexpr int GreetingRowCount = content::GreetingRowCount;
+inline constexpr int InvitationLineCount = content::InvitationLineCount;
 
-// Row `row` (0..3) of the greeted handles, its pieces joined by three spaces.
+// Row `row` (0 up to GreetingRowCount) of the greeted handles, joined by
+// three spaces.
 std::string greetingRow(int row);
-// Line `line` (0..8) of the invitation; lines 5, 6 and 7 are empty.
+// Line `line` (0 up to InvitationLineCount) of the invitation; a line without
+// fields is empty.
 std::string_view invitationLine(int line);
+
+// The first of the invitation's fields of that name (texts.txt's names:
+// "date", "venue", ...; contentgen makes sure each is there), or empty.
+std::string_view invitationField(std::string_view name);
 
 // Iterates a piece as UTF-8 code points; yields EndOfText at the end.
 inline constexpr char32_t EndOfText = 0x110000;

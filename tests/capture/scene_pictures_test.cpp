@@ -2,9 +2,9 @@
 // compared with the reference images in tests/capture/reference/. One frame
 // per window of the timeline and the frames on both sides of each boundary.
 //
-// When the picture changes on purpose, regenerate the references with
-//   INVITE_UPDATE_REFERENCES=1 ctest --test-dir build -R ScenePictures
-// and look at them before committing. A failing case writes
+// When the picture changes on purpose (a new content folder), regenerate the
+// references with scripts/regenerate.sh (it runs this test with
+// INVITE_UPDATE_REFERENCES=1) and look at them before committing. A failing case writes
 // NAME-actual.png and NAME-difference.png into the build's
 // tests/capture/picture-failures/.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "scenes/timeline.h"
 #include "tools/invite-tool/offscreen_demo.h"
 #include "tools/invite-tool/png_image.h"
 #include "tools/invite-tool/rgba_image.h"
@@ -92,8 +93,7 @@ TEST_P(ScenePictures, MatchesTheReferenceImage) {
     }
     auto expected = readPng(reference.string());
     ASSERT_TRUE(expected) << expected.error().text
-                          << "\nmake it with INVITE_UPDATE_REFERENCES=1 ctest --test-dir build -R "
-                             "ScenePictures";
+                          << "\nmake it with scripts/regenerate.sh";
     ASSERT_EQ(expected.value().width, DemoWidth);
     ASSERT_EQ(expected.value().height, DemoHeight);
 
@@ -145,8 +145,8 @@ TEST(OffscreenStill, FirstFrameIsClearedToTheBackground) {
     ASSERT_TRUE(frame);
     // The corner opposite the resting signature shows the clear colour.
     const Rgba corner = frame.value().at(DemoWidth - 1, DemoHeight - 1);
-    EXPECT_EQ(corner.r, 12);
-    EXPECT_EQ(corner.g, 12);
-    EXPECT_EQ(corner.b, 12);
+    EXPECT_EQ(corner.r, ClearColour.red);
+    EXPECT_EQ(corner.g, ClearColour.green);
+    EXPECT_EQ(corner.b, ClearColour.blue);
     EXPECT_EQ(corner.a, 255);
 }

@@ -13,7 +13,6 @@ import subprocess
 import sys
 
 WIDTH, HEIGHT = 640, 400
-BACKGROUND = (12, 12, 12)
 
 
 def rgba(path):
@@ -26,8 +25,10 @@ def rgba(path):
 
 
 def displace(pixels):
+    # The clear colour: the top-left pixel, where no scene ever draws.
+    background = pixels[0:3]
     for at in range(0, len(pixels), 4):
-        if any(abs(pixels[at + c] - BACKGROUND[c]) > 24 for c in range(3)):
+        if any(abs(pixels[at + c] - background[c]) > 24 for c in range(3)):
             break
     else:
         sys.exit("the picture is all background: nothing to displace")

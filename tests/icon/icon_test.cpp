@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scenes/timeline.h"
 #include "tools/icongen/icon_files.h"
 #include "tools/icongen/icon_picture.h"
 #include "tools/invite-tool/png_image.h"
@@ -65,8 +66,10 @@ TEST(IconPicture, TheLetterIsCentredAtTheLargestWholeFactorThatKeepsABorder) {
 TEST(IconPicture, TextColourOnTheDemosDarkWithHardPixelEdges) {
     const RgbPicture picture = drawIcon(256);
     ASSERT_EQ(picture.bytes.size(), 256u * 256u * 3u);
-    const std::vector<std::uint8_t> dark{12, 12, 12};
-    const std::vector<std::uint8_t> text{255, 64, 0};  // red = pulse 255, green 64, blue 255 - pulse
+    // The clear colour and the text colour at the top of its pulse.
+    const std::vector<std::uint8_t> dark{ClearColour.red, ClearColour.green, ClearColour.blue};
+    const std::vector<std::uint8_t> text{content::TextBright.red, content::TextBright.green,
+                                         content::TextBright.blue};
     EXPECT_EQ(pixelOf(picture, 0, 0), dark);
     EXPECT_EQ(pixelOf(picture, 255, 255), dark);
     std::int64_t textPixels = 0;

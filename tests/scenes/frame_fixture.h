@@ -23,7 +23,7 @@
 namespace scenetest {
 
 using Rgba = std::array<std::uint8_t, 4>;
-inline constexpr Rgba Background{12, 12, 12, 255};
+inline constexpr Rgba Background{ClearColour.red, ClearColour.green, ClearColour.blue, 255};
 
 struct Frame {
     std::int32_t width = 0;
@@ -83,7 +83,7 @@ inline Frame renderReference(const Canvas& canvas, double colourTime,
                              const std::function<void(const SceneTarget&)>& draw,
                              std::uint8_t seed = 1) {
     restartRandom(seed);
-    EXPECT_TRUE(canvas.setDrawColor(12, 12, 12, 255).ok());
+    EXPECT_TRUE(canvas.setDrawColor(ClearColour.red, ClearColour.green, ClearColour.blue, 255).ok());
     EXPECT_TRUE(canvas.clear().ok());
     const TextureFactory factory = canvas.textureFactory();
     const auto [w, h] = canvas.logicalSize();
@@ -111,7 +111,7 @@ inline TextRun literalRun(std::string_view text, const Font& font, double pen, s
 // scene's drawing order, written out by hand.
 inline void drawExpectedNotes(const SceneTarget& target) {
     const struct { std::string_view text; std::int32_t dx, top; } notes[] = {
-        {OnsiteNoteText, 18, 336}, {RestNoteText, 24, 368}, {SorryNoteText, 18, 304}};
+        {MiddleNoteText, 18, 336}, {LowerNoteText, 24, 368}, {UpperNoteText, 18, 304}};
     for (const auto& n : notes) {
         TextRun r = literalRun(n.text, LargeFont, 0.0, n.dx, n.top);
         r.jitter = LineJitter;

@@ -51,15 +51,16 @@ TEST(FrameWave, IsBlendedOverTheCanvasByItsAlpha) {
     const double t = 25.0;
     const Frame frame = renderDemo(canvas, t);
     const PenOrigin sig = SignatureBounce::position(t, 640, 400, SignatureBounce::measure());
+    const auto signatureWidth = static_cast<std::int32_t>(SignatureBounce::measure().length) + 4;
     int full = 0, clear = 0, partial = 0;
     for (std::int32_t y = 0; y < 340; ++y) {
         for (std::int32_t x = 0; x < 640; ++x) {
-            if (x >= sig.x - 4 && x < sig.x + 140 && y >= sig.y - 4 && y < sig.y + 40) continue;
+            if (x >= sig.x - 4 && x < sig.x + signatureWidth && y >= sig.y - 4 && y < sig.y + 40) continue;
             const auto px = WaveBackdrop::pixel(t, x, y, 640, 400);
             const Rgba got = frame.at(x, y);
             const int a = px[3];
             for (int k = 0; k < 3; ++k) {
-                const double blended = (px[k] * a + 12.0 * (255 - a)) / 255.0;
+                const double blended = (px[k] * a + Background[k] * (255 - a)) / 255.0;
                 // SDL's blender rounds its own way: allow a few levels.
                 ASSERT_LE(std::abs(got[k] - blended), 3.0) << x << "," << y << " channel " << k;
             }
@@ -155,7 +156,7 @@ TEST(FrameSlogan, IsNotJittered) {
 }
 
 // The invitation scene at t from literal runs: the title with `title` and
-// `limit`, then the nine lines at `linePen`.
+// `limit`, then every line at `linePen`.
 Frame invitationReference(const Canvas& canvas, double t, std::string_view title, double limit,
                           double linePen) {
     return renderReference(canvas, t, [&](const SceneTarget& target) {
@@ -163,7 +164,7 @@ Frame invitationReference(const Canvas& canvas, double t, std::string_view title
         run.jitter = TitleJitter;
         run.typewriterLimit = limit;
         drawRun(target, run);
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < InvitationLineCount; ++i) {
             TextRun line = literalRun(invitationLine(i), LargeFont, linePen, 0, 60 + 24 * i);
             line.jitter = LineJitter;
             drawRun(target, line);
@@ -219,7 +220,7 @@ Frame greetingsReference(const Canvas& canvas, double t, double headerLimit) {
         auto random = currentThreadRandom();
         double pen = 0.0;
         for (std::size_t n = 0; n < GreetingsHeaderText.size() && n <= headerLimit; ++n) {
-            const bool small = n >= 13 && n <= 21;
+            const bool small = n >= content::HeaderSignatureFirst && n <= content::HeaderSignatureLast;
             const Font& font = small ? SmallFont : LargeFont;
             const Glyph g = lookupGlyph(font, static_cast<unsigned char>(GreetingsHeaderText[n]));
             const std::int32_t jx = uniformInt(*random, -2, 2);
@@ -232,7 +233,7 @@ Frame greetingsReference(const Canvas& canvas, double t, double headerLimit) {
                             .ok());
             pen += g.advance;
         }
-        for (int row = 0; row < 4; ++row) {
+        for (int row = 0; row < GreetingRowCount; ++row) {
             const std::string joined = greetingRow(row);
             TextRun r = literalRun(joined, LargeFont, 640.0 + 90.0 * row - 50.0 * (u - 4.0), 18,
                                    60 + 24 * row);
@@ -247,8 +248,8 @@ TEST(FrameGreetings, TypesTheMixedHeaderScrollsTheRowsAndKeepsTheNotes) {
     const Canvas canvas = makeCanvas();
     const GreetingsCase cases[] = {
         {63.0, 0.0},    // "G" alone
-        {64.2, 12.0},   // up to the space before the signature
-        {64.21, 13.0},  // the signature's "M" in SmallFont
+        {64.2, 12.0},
+        {64.21, 13.0},
         {67.0, 43.0},   // the whole header; rows start at 640, 730, 820, 910
         {75.0, 129.0},  // rows on the canvas
         {89.999, 289.0},

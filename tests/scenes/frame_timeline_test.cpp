@@ -15,12 +15,13 @@ namespace {
 
 TextRun signatureAt(PenOrigin at) { return literalRun(SignatureText, SmallFont, 0.0, at.x, at.y); }
 
-TEST(FrameTimeline, FirstFrameShowsTheSignatureRestingAtSixteenInBlue) {
+TEST(FrameTimeline, FirstFrameShowsTheSignatureRestingAtSixteenInTheDarkTextColour) {
     const Canvas canvas = makeCanvas();
     const Frame frame = renderDemo(canvas, 0.001);
     EXPECT_EQ(frame.at(0, 0), Background);
     EXPECT_EQ(frame.at(639, 399), Background);
-    EXPECT_TRUE(frame.contains(Rgba{0, 64, 255, 255}));  // fully covered glyph pixels
+    // Fully covered glyph pixels, in the text colour at the bottom of its pulse.
+    EXPECT_TRUE(frame.contains(Rgba{content::TextDark.red, content::TextDark.green, content::TextDark.blue, 255}));
     // The first glyph's bitmap starts at the pen: offsetX 0, offsetY 0 in SmallFont.
     std::int32_t left = 640, top = 400;
     for (std::int32_t y = 0; y < 400; ++y) {
@@ -44,10 +45,18 @@ struct ColourCase {
     Rgba colour;
 };
 
-TEST(FrameTimeline, TextColourPulsesBetweenBlueAndRed) {
+Rgba rgbaOf(std::uint32_t colour) {
+    return {static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>(colour >> 8 & 0xFF),
+            static_cast<std::uint8_t>(colour >> 16 & 0xFF), 255};
+}
+
+TEST(FrameTimeline, TextColourPulsesBetweenTheDarkAndTheBrightColour) {
     const Canvas canvas = makeCanvas();
+    // The top of the pulse, a level on its way down (150 at 6 s), its bottom.
     const ColourCase cases[] = {
-        {4.25, {255, 64, 0, 255}}, {6.0, {150, 64, 105, 255}}, {8.5, {0, 64, 255, 255}},
+        {4.25, {content::TextBright.red, content::TextBright.green, content::TextBright.blue, 255}},
+        {6.0, rgbaOf(textColour(150))},
+        {8.5, {content::TextDark.red, content::TextDark.green, content::TextDark.blue, 255}},
     };
     for (const auto& c : cases) {
         const Frame frame = renderDemo(canvas, c.t);
@@ -90,7 +99,7 @@ TEST(FrameTimeline, GreetingsAtSixtyThreeExactlyShowHeaderStartAndNotes) {
         header.jitter = TitleJitter;
         header.typewriterLimit = 0.0;  // only "G", in LargeFont
         drawRun(target, header);
-        for (int row = 0; row < 4; ++row) {  // off to the right, but jittered all the same
+        for (int row = 0; row < GreetingRowCount; ++row) {  // off to the right, but jittered all the same
             const std::string joined = greetingRow(row);
             TextRun r = literalRun(joined, LargeFont, 640.0 + 90 * row + 200.0, 18, 60 + 24 * row);
             r.jitter = LineJitter;

@@ -59,10 +59,12 @@ TEST(SignatureBounce, MeasuresTheAdvancesAndTheTallestGlyph) {
     }
     EXPECT_EQ(m.length, length);
     EXPECT_EQ(m.tallest, tallest);
-    // "p" has height 16 and "S" 19; nothing in the signature is taller than 19 + a bit.
-    EXPECT_GE(m.tallest, 16.0f + 19.0f);
-    EXPECT_LE(m.tallest, 16.0f + 24.0f);
-    EXPECT_GT(m.length, 16.0 + 9 * 10.0);
+    // Every glyph counts: the measure is no less than any one of them.
+    for (char c : SignatureText) {
+        const Glyph g = lookupGlyph(SmallFont, static_cast<unsigned char>(c));
+        EXPECT_GE(m.tallest, static_cast<float>(g.height) + 16.0f) << c;
+        EXPECT_GE(m.length, 16.0 + g.advance) << c;
+    }
 }
 
 TEST(SignatureBounce, BothRangesArePositiveOnTheLogicalCanvas) {
@@ -129,19 +131,17 @@ struct LineCase {
     std::size_t bytes;
 };
 
-TEST(InvitationScene, SharesOnePenStartAcrossTheNineLines) {
+TEST(InvitationScene, SharesOnePenStartAcrossItsLines) {
     EXPECT_EQ(InvitationScene::linePenStart(0.0, W), 740.0);   // t = 30: off to the right
     EXPECT_EQ(InvitationScene::linePenStart(2.0, W), 640.0);   // t = 32: at the right edge
     EXPECT_EQ(InvitationScene::linePenStart(12.0, W), 140.0);  // t = 42: 640 - 50 * 10
     EXPECT_EQ(InvitationScene::linePenStart(12.0, 1280), 280.0);  // speed follows the width
-    const LineCase cases[] = {
-        {0, 60, 80}, {1, 84, 85}, {2, 108, 96}, {3, 132, 100}, {4, 156, 117},
-        {5, 180, 0}, {6, 204, 0}, {7, 228, 0}, {8, 252, 73},
-    };
-    for (const auto& c : cases) {
+    for (int line = 0; line < InvitationLineCount; ++line) {
+        const LineCase c{line, 60 + 24 * line, invitationLine(line).size()};
         const TextRun run = InvitationScene::lineRun(c.line, 12.0, W);
         EXPECT_EQ(run.style.top, c.top) << c.line;
         EXPECT_EQ(run.text.size(), c.bytes) << c.line;
+        EXPECT_EQ(run.text.data(), invitationLine(line).data()) << c.line;
         EXPECT_EQ(run.penStart, 140.0) << c.line;
         EXPECT_EQ(run.dx, 0) << c.line;
         ASSERT_TRUE(run.jitter.has_value());
@@ -152,9 +152,11 @@ TEST(InvitationScene, SharesOnePenStartAcrossTheNineLines) {
 }
 
 TEST(GreetingsScene, HeaderSetsTheEmbeddedSignatureInSmallFontOnOneBaseline) {
-    for (std::size_t n = 0; n < 26; ++n) {
+    ASSERT_EQ(GreetingsHeaderText.substr(GreetingsScene::SignatureFirst, SignatureText.size()), SignatureText);
+    ASSERT_EQ(GreetingsScene::SignatureLast + 1 - GreetingsScene::SignatureFirst, SignatureText.size());
+    for (std::size_t n = 0; n < GreetingsHeaderText.size(); ++n) {
         const RunStyle style = GreetingsScene::headerStyle(n);
-        const bool small = n >= 13 && n <= 21;
+        const bool small = n >= GreetingsScene::SignatureFirst && n <= GreetingsScene::SignatureLast;
         EXPECT_EQ(style.font, small ? &SmallFont : &LargeFont) << n;
         // Baselines: SmallFont 18 below its pen, LargeFont 10 below: both at 34.
         EXPECT_EQ(style.top + (small ? 18 : 10), 34) << n;
@@ -169,22 +171,22 @@ TEST(GreetingsScene, HeaderSetsTheEmbeddedSignatureInSmallFontOnOneBaseline) {
 
 TEST(GreetingsScene, TypesTheHeaderAtTenAndThreeQuarterCharactersASecond) {
     EXPECT_EQ(GreetingsScene::headerLimit(0.0), 0.0);
-    EXPECT_EQ(GreetingsScene::headerLimit(1.2), 12.0);   // 12.9: the signature not yet
-    EXPECT_EQ(GreetingsScene::headerLimit(1.21), 13.0);  // 13.0075: its first letter shows
-    EXPECT_EQ(GreetingsScene::headerLimit(2.33), 25.0);  // the whole header
+    EXPECT_EQ(GreetingsScene::headerLimit(1.2), 12.0);   // 12.9
+    EXPECT_EQ(GreetingsScene::headerLimit(1.21), 13.0);  // 13.0075
+    EXPECT_EQ(GreetingsScene::headerLimit(2.33), 25.0);  // 25.0475
 }
 
 TEST(GreetingsScene, RowsTrailEachOtherByNinetyPixels) {
-    const double at67[] = {640.0, 730.0, 820.0, 910.0};
-    for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(GreetingsScene::rowPenStart(row, 4.0, W), at67[row]) << row;
+    for (int row = 0; row < GreetingRowCount; ++row) {
+        const double at67 = 640.0 + 90.0 * row;
+        EXPECT_EQ(GreetingsScene::rowPenStart(row, 4.0, W), at67) << row;
         EXPECT_EQ(GreetingsScene::rowTop(row), 60 + 24 * row);
         const std::string joined = greetingRow(row);
         const TextRun run = GreetingsScene::rowRun(joined, row, 4.0, W);
         EXPECT_EQ(run.text, joined);
         EXPECT_EQ(run.dx, 18);
         EXPECT_EQ(run.style.top, 60 + 24 * row);
-        EXPECT_EQ(run.penStart, at67[row]);
+        EXPECT_EQ(run.penStart, at67);
         EXPECT_TRUE(run.jitter.has_value());
     }
     EXPECT_EQ(GreetingsScene::rowPenStart(0, 14.0, W), 140.0);  // 50 px/s to the left
@@ -193,9 +195,9 @@ TEST(GreetingsScene, RowsTrailEachOtherByNinetyPixels) {
 TEST(GreetingsScene, NotesStandNearTheBottomInDrawingOrder) {
     const auto& notes = GreetingsScene::notes();
     ASSERT_EQ(notes.size(), 3u);
-    EXPECT_EQ(notes[0].text, OnsiteNoteText);
-    EXPECT_EQ(notes[1].text, RestNoteText);
-    EXPECT_EQ(notes[2].text, SorryNoteText);
+    EXPECT_EQ(notes[0].text, MiddleNoteText);
+    EXPECT_EQ(notes[1].text, LowerNoteText);
+    EXPECT_EQ(notes[2].text, UpperNoteText);
     const std::int32_t tops[] = {336, 368, 304};
     const std::int32_t dxs[] = {18, 24, 18};
     for (std::size_t i = 0; i < 3; ++i) {

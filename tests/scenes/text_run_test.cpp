@@ -170,14 +170,14 @@ TEST(TextRun, JitterStaysInsideItsHalfOpenRanges) {
 
 TEST(TextRun, PerCharacterStyleChoosesFontTopAndAdvance) {
     TextRun run;
-    run.text = "Greetings by Mox-Space to:";
+    run.text = GreetingsHeaderText;
     run.styleAt = &GreetingsScene::headerStyle;
     run.dx = 18;
     const auto placed = layOut(run);
-    ASSERT_EQ(placed.size(), 26u);
+    ASSERT_EQ(placed.size(), GreetingsHeaderText.size());
     double pen = 0.0;
     for (std::size_t n = 0; n < placed.size(); ++n) {
-        const bool small = n >= 13 && n <= 21;
+        const bool small = n >= GreetingsScene::SignatureFirst && n <= GreetingsScene::SignatureLast;
         const Font& font = small ? SmallFont : LargeFont;
         const Glyph g = lookupGlyph(font, static_cast<unsigned char>(run.text[n]));
         EXPECT_EQ(placed[n].coverage, g.coverage.data()) << n;

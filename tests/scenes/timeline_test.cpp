@@ -36,10 +36,25 @@ TEST(Pulse, RoundsHalvesAwayFromZero) {
     EXPECT_EQ(pulse(0.375), 23);  // 22.5 -> 23
 }
 
-TEST(TextColour, PacksPulseGreenAndItsComplement) {
-    EXPECT_EQ(textColour(0), 0xFFFF4000u);   // red 0, green 64, blue 255
-    EXPECT_EQ(textColour(255), 0xFF0040FFu);  // red 255, green 64, blue 0
-    EXPECT_EQ(textColour(150), 0xFF694096u);  // red 150, green 64, blue 105
+TEST(TextColour, RunsFromTheDarkColourToTheBrightOneWithThePulse) {
+    const auto channel = [](std::uint32_t colour, int k) { return static_cast<int>(colour >> (8 * k) & 0xFF); };
+    const int dark[] = {content::TextDark.red, content::TextDark.green, content::TextDark.blue};
+    const int bright[] = {content::TextBright.red, content::TextBright.green, content::TextBright.blue};
+    for (int level = 0; level <= 255; ++level) {
+        const std::uint32_t colour = textColour(static_cast<std::uint8_t>(level));
+        EXPECT_EQ(colour >> 24, 0xFFu);
+        for (int k = 0; k < 3; ++k) {
+            // A straight line from dark (level 0) to bright (255), within a step.
+            const double exact = dark[k] + (bright[k] - dark[k]) * level / 255.0;
+            EXPECT_LT(std::abs(channel(colour, k) - exact), 1.0) << "level " << level << " channel " << k;
+            if (level == 0) {
+                EXPECT_EQ(channel(colour, k), dark[k]);
+            }
+            if (level == 255) {
+                EXPECT_EQ(channel(colour, k), bright[k]);
+            }
+        }
+    }
 }
 
 struct PixelCase {

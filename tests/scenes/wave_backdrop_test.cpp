@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <numbers>
 #include <vector>
 
@@ -33,26 +34,28 @@ TEST(WaveBackdrop, RevealsFromTheRightEdgeOverTenSeconds) {
     }
 }
 
-struct GradientCase {
-    std::uint32_t x;
-    std::uint32_t q;
-    std::uint8_t r, g, b;
-};
-
-TEST(WaveBackdrop, ColoursColumnsByTheGradient) {
-    const GradientCase cases[] = {
-        {0, 0, 122, 255, 0},
-        {1, 0, 122, 255, 0},    // 512 / 640 truncates to 0
-        {2, 1, 122, 255, 0},
-        {320, 256, 90, 127, 128},
-        {639, 511, 59, 0, 255},
+TEST(WaveBackdrop, StepsTheGradientAcrossTheWidth) {
+    const std::pair<std::uint32_t, std::uint32_t> steps[] = {
+        {0, 0}, {1, 0}, {2, 1}, {320, 256}, {639, 511},  // 512 / 640 truncates
     };
-    for (const auto& c : cases) {
-        const WaveColumn col = WaveBackdrop::column(25.0, c.x, W, H);
-        EXPECT_EQ(col.gradient, c.q) << c.x;
-        EXPECT_EQ(col.red, c.r) << c.x;
-        EXPECT_EQ(col.green, c.g) << c.x;
-        EXPECT_EQ(col.blue, c.b) << c.x;
+    for (const auto& [x, q] : steps) EXPECT_EQ(WaveBackdrop::column(25.0, x, W, H).gradient, q) << x;
+}
+
+TEST(WaveBackdrop, ColoursColumnsFromTheLeftColourByItsChange) {
+    // Each channel runs in a straight line from colours.txt's backdrop-left,
+    // by backdrop-change over 512 steps, within one step of the exact line.
+    const int left[] = {content::BackdropLeft.red, content::BackdropLeft.green, content::BackdropLeft.blue};
+    const int change[] = {content::BackdropChange.red, content::BackdropChange.green, content::BackdropChange.blue};
+    for (std::uint32_t x = 0; x < W; ++x) {
+        const WaveColumn col = WaveBackdrop::column(25.0, x, W, H);
+        const int got[] = {col.red, col.green, col.blue};
+        for (int k = 0; k < 3; ++k) {
+            const double exact = left[k] + change[k] * static_cast<double>(col.gradient) / 512.0;
+            EXPECT_LT(std::abs(got[k] - exact), 1.0) << "x " << x << " channel " << k;
+            if (col.gradient == 0) {
+                EXPECT_EQ(got[k], left[k]) << "x " << x;
+            }
+        }
     }
 }
 

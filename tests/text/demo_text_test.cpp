@@ -1,175 +1,197 @@
-// The demo's text run: the pieces at their offsets, the handle rows, the
-// invitation lines with their columns, and character iteration.
+// The demo's texts as the build laid them out, held by what must be true of
+// any content folder: every piece is a slice of the block, the signature
+// stands inside the greetings header, every handle stands on one row, every
+// invitation field at its column, every character has a glyph in the font
+// that draws it, and every piece fits its place on the canvas. Then the
+// character iteration, on small fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "text/demo_text.h"
 #include "text/font.h"
+#include "text/text_places.h"
 
 namespace {
 
-struct PieceLayout {
+struct NamedPiece {
     const char* name;
-    const std::string_view* piece;
-    std::size_t offset;
-    std::size_t length;
+    std::string_view text;
 };
 
-const PieceLayout Pieces[] = {
-    {"SignatureText", &SignatureText, 0, 9},
-    {"ComeToText", &ComeToText, 9, 18},
-    {"GreetingsHeaderText", &GreetingsHeaderText, 27, 26},
-    {"GreetingHandles", &GreetingHandles, 53, 72},
-    {"OnsiteNoteText", &OnsiteNoteText, 125, 40},
-    {"RestNoteText", &RestNoteText, 165, 21},
-    {"SorryNoteText", &SorryNoteText, 186, 34},
-    {"ScrollersTitleText", &ScrollersTitleText, 220, 23},
-    {"MadeWithText", &MadeWithText, 243, 23},
-    {"InvitationLines", &InvitationLines, 266, 551},
-};
-
-TEST(DemoText, TheRunIs817BytesOfSevenBitAscii) {
-    const std::string_view block = demoTextBlock();
-    ASSERT_EQ(block.size(), 817u);
-    for (char c : block) EXPECT_LT(static_cast<unsigned char>(c), 0x80u);
+std::vector<NamedPiece> namedPieces() {
+    return {
+        {"SignatureText", SignatureText},   {"ComeToText", ComeToText},
+        {"GreetingsHeaderText", GreetingsHeaderText}, {"GreetingHandles", GreetingHandles},
+        {"UpperNoteText", UpperNoteText},   {"MiddleNoteText", MiddleNoteText},
+        {"LowerNoteText", LowerNoteText},   {"ScrollersTitleText", ScrollersTitleText},
+        {"MadeWithText", MadeWithText},     {"InvitationLines", InvitationLines},
+    };
 }
 
-TEST(DemoText, ThePiecesTileTheRunAtTheirOffsets) {
+bool isSlice(std::string_view piece) {
     const std::string_view block = demoTextBlock();
-    std::size_t expectedOffset = 0;
-    for (const PieceLayout& p : Pieces) {
-        SCOPED_TRACE(p.name);
-        EXPECT_EQ(p.offset, expectedOffset);
-        EXPECT_EQ(p.piece->size(), p.length);
-        EXPECT_EQ(p.piece->data(), block.data() + p.offset);  // a slice, not a copy
-        expectedOffset += p.length;
+    return piece.data() >= block.data() && piece.data() + piece.size() <= block.data() + block.size();
+}
+
+// The advances of a text summed in order, as the scenes lay it out.
+double widthOf(std::string_view text, const Font& font) {
+    double width = 0.0;
+    for (char c : text) width += lookupGlyph(font, static_cast<unsigned char>(c)).advance;
+    return width;
+}
+
+// The font of character n of the greetings header.
+const Font& headerFont(std::size_t n) {
+    return n >= content::HeaderSignatureFirst && n <= content::HeaderSignatureLast ? SmallFont : LargeFont;
+}
+
+TEST(DemoText, TheBlockIsPrintableAsciiAndEveryPieceASliceOfIt) {
+    const std::string_view block = demoTextBlock();
+    ASSERT_EQ(block.size(), content::TextBlockSize);
+    for (char c : block) {
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20u);
+        EXPECT_LE(static_cast<unsigned char>(c), 0x7Eu);
     }
-    EXPECT_EQ(expectedOffset, block.size());
+    for (const NamedPiece& p : namedPieces()) {
+        SCOPED_TRACE(p.name);
+        EXPECT_TRUE(isSlice(p.text));
+        if (p.text.data() != InvitationLines.data()) {
+            EXPECT_FALSE(p.text.empty());
+            EXPECT_NE(p.text.front(), ' ');
+            EXPECT_NE(p.text.back(), ' ');
+        }
+    }
+    // The invitation's lines close the block.
+    EXPECT_EQ(InvitationLines.data() + InvitationLines.size(), block.data() + block.size());
 }
 
-TEST(DemoText, TheFixedPiecesSayWhatTheyShould) {
-    EXPECT_EQ(SignatureText, "Mox-Space");
-    EXPECT_EQ(ComeToText, "Come to Tiral25 :3");
-    EXPECT_EQ(GreetingsHeaderText, "Greetings by Mox-Space to:");
-    EXPECT_EQ(GreetingsHeaderText.substr(13, 9), SignatureText);
-    EXPECT_EQ(RestNoteText, "the rest 2 months ago");
-    EXPECT_EQ(SorryNoteText, "sorry for shit invite we have adhd");
-    EXPECT_EQ(ScrollersTitleText, "Have some scrollers: x3");
+TEST(DemoText, TheSignatureStandsInsideTheGreetingsHeader) {
+    ASSERT_LE(content::HeaderSignatureLast, GreetingsHeaderText.size());
+    EXPECT_EQ(content::HeaderSignatureLast - content::HeaderSignatureFirst + 1, SignatureText.size());
+    EXPECT_EQ(GreetingsHeaderText.substr(content::HeaderSignatureFirst, SignatureText.size()), SignatureText);
 }
 
-TEST(DemoText, OurOwnPiecesKeepTheirRoles) {
-    EXPECT_EQ(OnsiteNoteText.back(), ',');
-    EXPECT_NE(OnsiteNoteText.find("20"), std::string_view::npos);  // names a year
-    EXPECT_NE(MadeWithText.find("64k"), std::string_view::npos);
-    EXPECT_NE(MadeWithText.find("C++"), std::string_view::npos);
-}
-
-TEST(DemoText, HandleRowsJoinTheirHandlesWithThreeSpaces) {
-    struct RowLayout {
-        std::vector<std::pair<std::size_t, std::size_t>> handles;
-        std::size_t joinedLength;
-    };
-    const RowLayout rows[] = {
-        {{{13, 5}, {0, 5}, {5, 5}, {10, 3}}, 27},
-        {{{18, 4}, {22, 5}, {27, 2}, {29, 3}}, 23},
-        {{{32, 5}, {37, 13}, {50, 5}}, 29},
-        {{{55, 5}, {60, 6}, {66, 6}}, 23},
-    };
-    std::size_t covered = 0;
+TEST(DemoText, EveryHandleStandsOnOneRowJoinedByThreeSpaces) {
+    ASSERT_GE(GreetingRowCount, 1);
+    ASSERT_LE(GreetingRowCount, places::MaxGreetingRows);
+    std::vector<const char*> seen;
     for (int row = 0; row < GreetingRowCount; ++row) {
         SCOPED_TRACE(row);
-        const RowLayout& layout = rows[row];
+        const auto r = static_cast<std::size_t>(row);
         std::string expected;
-        for (const auto& [offset, length] : layout.handles) {
+        ASSERT_LT(content::RowStarts[r], content::RowStarts[r + 1]);  // no empty row
+        for (std::size_t i = content::RowStarts[r]; i < content::RowStarts[r + 1]; ++i) {
+            const std::string_view handle = textPiece(content::RowHandles[i]);
+            // Each handle is a slice of GreetingHandles, used once.
+            EXPECT_GE(handle.data(), GreetingHandles.data());
+            EXPECT_LE(handle.data() + handle.size(), GreetingHandles.data() + GreetingHandles.size());
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), handle.data()), 0);
+            seen.push_back(handle.data());
             if (!expected.empty()) expected += "   ";
-            const std::string_view handle = GreetingHandles.substr(offset, length);
-            EXPECT_NE(handle.front(), ' ');
-            EXPECT_NE(handle.back(), ' ');
             expected += handle;
-            covered += length;
         }
-        const std::string joined = greetingRow(row);
-        EXPECT_EQ(joined, expected);
-        EXPECT_EQ(joined.size(), layout.joinedLength);
-        EXPECT_EQ(joined.find("    "), std::string::npos);  // never more than three
+        EXPECT_EQ(greetingRow(row), expected);
     }
+    // Together the rows show every byte of GreetingHandles once.
+    std::size_t covered = 0;
+    for (const content::Piece& p : content::RowHandles) covered += p.length;
     EXPECT_EQ(covered, GreetingHandles.size());
 }
 
-// A non-empty line: fields at fixed columns, spaces before and between them,
-// none after the last.
-struct Field {
-    std::size_t column;
-    std::size_t length;
-};
-struct LineLayout {
-    std::size_t offset;  // within the run
-    std::size_t length;
-    std::vector<Field> fields;
-};
-const LineLayout Lines[] = {
-    {266, 80, {{0, 22}, {73, 7}}},
-    {346, 85, {{8, 24}, {66, 6}, {79, 6}}},
-    {431, 96, {{22, 12}, {55, 19}, {90, 6}}},
-    {527, 100, {{30, 11}, {45, 16}, {95, 5}}},
-    {627, 117, {{37, 11}, {105, 12}}},
-    {744, 0, {}},
-    {744, 0, {}},
-    {744, 0, {}},
-    {744, 73, {{7, 30}, {41, 32}}},
-};
-
-TEST(DemoText, InvitationLinesHaveTheirFieldsAtTheirColumns) {
-    for (int i = 0; i < InvitationLineCount; ++i) {
-        SCOPED_TRACE("line " + std::to_string(i + 1));
-        const LineLayout& layout = Lines[i];
-        const std::string_view line = invitationLine(i);
-        ASSERT_EQ(line.size(), layout.length);
-        EXPECT_EQ(line.data(), demoTextBlock().data() + layout.offset);
-        std::string mask(line.size(), ' ');  // 'f' where a field is
-        for (const Field& f : layout.fields) {
-            ASSERT_LE(f.column + f.length, line.size());
-            EXPECT_NE(line[f.column], ' ') << "field at " << f.column;
-            EXPECT_NE(line[f.column + f.length - 1], ' ') << "field at " << f.column;
-            if (f.column > 0) {
-                EXPECT_EQ(line[f.column - 1], ' ') << "field at " << f.column;
-            }
-            for (std::size_t c = f.column; c < f.column + f.length; ++c) mask[c] = 'f';
+TEST(DemoText, EveryInvitationFieldStandsAtItsColumnWithSpacesAround) {
+    std::vector<std::string> masks;  // 'f' where a field is
+    for (int i = 0; i < InvitationLineCount; ++i) masks.emplace_back(invitationLine(i).size(), ' ');
+    for (const content::PlacedField& f : content::InvitationFields) {
+        SCOPED_TRACE(f.name);
+        ASSERT_GE(f.line, 0);
+        ASSERT_LT(f.line, InvitationLineCount);
+        const std::string_view line = invitationLine(f.line);
+        const auto column = static_cast<std::size_t>(f.column);
+        ASSERT_LE(column + f.piece.length, line.size());
+        EXPECT_EQ(line.substr(column, f.piece.length), textPiece(f.piece));
+        EXPECT_EQ(line.data() + column, textPiece(f.piece).data());  // the same bytes, not a copy
+        if (column > 0) {
+            EXPECT_EQ(line[column - 1], ' ');
         }
+        if (column + f.piece.length < line.size()) {
+            EXPECT_EQ(line[column + f.piece.length], ' ');
+        }
+        std::string& mask = masks[static_cast<std::size_t>(f.line)];
+        for (std::size_t c = column; c < column + f.piece.length; ++c) {
+            EXPECT_EQ(mask[c], ' ') << "two fields at column " << c;
+            mask[c] = 'f';
+        }
+    }
+    for (int i = 0; i < InvitationLineCount; ++i) {
+        SCOPED_TRACE("line " + std::to_string(i));
+        const std::string_view line = invitationLine(i);
+        const std::string& mask = masks[static_cast<std::size_t>(i)];
         for (std::size_t c = 0; c < line.size(); ++c) {
             if (mask[c] == ' ') {
                 EXPECT_EQ(line[c], ' ') << "column " << c;
             }
         }
+        // A line ends with its last field.
+        if (!line.empty()) {
+            EXPECT_EQ(mask.back(), 'f');
+        }
     }
 }
 
-TEST(DemoText, TheFixedFieldsOfTheInvitation) {
-    EXPECT_EQ(invitationLine(0).substr(0, 22), "Pls come to Tiral 2025");
-    EXPECT_EQ(invitationLine(0).substr(22, 51), std::string(51, ' '));
-    EXPECT_EQ(invitationLine(0).substr(73), "Credits");
-    EXPECT_EQ(invitationLine(1).substr(66, 6), "Mox :3");
-    // The two contacts: "service: address".
-    EXPECT_NE(invitationLine(8).substr(7, 30).find(": "), std::string_view::npos);
-    EXPECT_NE(invitationLine(8).substr(41, 32).find(": "), std::string_view::npos);
-}
-
-TEST(DemoText, EmptyLinesYieldTheEndAtOnce) {
-    for (int i : {5, 6, 7}) {
-        CharCursor cursor(invitationLine(i));
-        EXPECT_EQ(cursor.next(), EndOfText);
+TEST(DemoText, EveryCharacterHasAGlyphInTheFontThatDrawsIt) {
+    for (const NamedPiece& p : namedPieces()) {
+        SCOPED_TRACE(p.name);
+        for (std::size_t n = 0; n < p.text.size(); ++n) {
+            const bool header = p.text.data() == GreetingsHeaderText.data();
+            const Font& font = p.text.data() == SignatureText.data() ? SmallFont
+                               : header                               ? headerFont(n)
+                                                                      : LargeFont;
+            EXPECT_TRUE(fontHasGlyph(font, static_cast<unsigned char>(p.text[n])))
+                << "'" << p.text[n] << "' at " << n << " in " << font.name;
+        }
     }
 }
 
-TEST(CharCursor, YieldsTheSignatureThenTheEndMarker) {
-    CharCursor cursor(SignatureText);
+TEST(DemoText, EveryStandingPieceFitsTheCanvasFromItsPlace) {
+    struct Place {
+        const char* name;
+        std::string_view text;
+        std::int32_t left;
+    };
+    const Place standing[] = {
+        {"ComeToText", ComeToText, 0},  // wraps around the canvas
+        {"UpperNoteText", UpperNoteText, places::TextLeft},
+        {"MiddleNoteText", MiddleNoteText, places::TextLeft},
+        {"LowerNoteText", LowerNoteText, places::LowerNoteLeft},
+        {"ScrollersTitleText", ScrollersTitleText, places::TextLeft},
+        {"MadeWithText", MadeWithText, places::TextLeft},
+    };
+    for (const Place& p : standing) {
+        EXPECT_LE(p.left + widthOf(p.text, LargeFont), places::CanvasWidth) << p.name;
+    }
+    for (int row = 0; row < GreetingRowCount; ++row) {
+        EXPECT_LE(places::TextLeft + widthOf(greetingRow(row), LargeFont), places::CanvasWidth) << row;
+    }
+    double header = 0.0;
+    for (std::size_t n = 0; n < GreetingsHeaderText.size(); ++n) {
+        header += lookupGlyph(headerFont(n), static_cast<unsigned char>(GreetingsHeaderText[n])).advance;
+    }
+    EXPECT_LE(places::TextLeft + header, places::CanvasWidth);
+    // The signature leaves itself room to bounce.
+    EXPECT_LT(widthOf(SignatureText, SmallFont) + 2 * places::SignatureMargin, places::CanvasWidth);
+}
+
+TEST(CharCursor, YieldsEveryCharacterThenTheEndMarker) {
+    CharCursor cursor("Ab -");
     std::u32string seen;
     for (char32_t c = cursor.next(); c != EndOfText; c = cursor.next()) seen += c;
-    EXPECT_EQ(seen, U"Mox-Space");
+    EXPECT_EQ(seen, U"Ab -");
     EXPECT_EQ(cursor.next(), EndOfText);
     EXPECT_EQ(EndOfText, 0x110000u);
+    EXPECT_EQ(CharCursor("").next(), EndOfText);
 }
 
 TEST(CharCursor, DecodesMultiByteSequences) {
@@ -187,20 +209,6 @@ TEST(CharCursor, ASequenceCutShortEndsWithThePiece) {
     CharCursor cursor(text.substr(3));  // a three-byte lead with only one continuation byte
     EXPECT_EQ(cursor.next(), (0x2u << 6) | 0x2u);
     EXPECT_EQ(cursor.next(), EndOfText);
-}
-
-TEST(DemoText, EveryCharacterHasAGlyphInTheFontThatDrawsIt) {
-    for (const PieceLayout& p : Pieces) {
-        SCOPED_TRACE(p.name);
-        std::size_t n = 0;
-        CharCursor cursor(*p.piece);
-        for (char32_t c = cursor.next(); c != EndOfText; c = cursor.next(), ++n) {
-            const bool signature = p.piece == &SignatureText ||
-                                   (p.piece == &GreetingsHeaderText && n >= 13 && n <= 21);
-            const Font& font = signature ? SmallFont : LargeFont;
-            EXPECT_TRUE(fontHasGlyph(font, c)) << "'" << static_cast<char>(c) << "' at " << n << " in " << font.name;
-        }
-    }
 }
 
 }  // namespace

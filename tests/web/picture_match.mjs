@@ -9,7 +9,6 @@
 // browser took them.
 import {decodePng} from './png.mjs';
 
-export const Background = [12, 12, 12];
 export const MatchRules = {
     foregroundThreshold: 24,  // a channel this far from the background: not background
     colourTolerance: 48,      // largest channel difference of two matching pixels
@@ -18,9 +17,12 @@ export const MatchRules = {
     largestBackgroundGap: 0.03,
 };
 
-// Scores a picture (decoded RGBA pixels) against a reference PNG file.
-export function score(referencePng, actual, rules = MatchRules, background = Background) {
+// Scores a picture (decoded RGBA pixels) against a reference PNG file. The
+// background is the clear colour: the reference's top-left pixel, where no
+// scene ever draws.
+export function score(referencePng, actual, rules = MatchRules) {
     const reference = decodePng(referencePng);
+    const background = [reference.data[0], reference.data[1], reference.data[2]];
     if (reference.width !== actual.width || reference.height !== actual.height) {
         return {sizeMismatch: true, reference: [reference.width, reference.height],
                 actual: [actual.width, actual.height]};

@@ -9,18 +9,17 @@ namespace {
 
 constexpr char32_t Letter = 'M';  // the first letter of "Mox-Space"
 
-// The text colour at the top of its pulse, where the signature is brightest
-// against the backdrop: red 255, green 64, blue 0.
+// The text colour at the top of its pulse (colours.txt's text-bright), where
+// the signature is brightest against the backdrop.
 constexpr std::uint8_t IconPulse = 255;
 
 const Font& fontOf(const LetterPlacement& placement) {
     return placement.signatureFont ? SmallFont : LargeFont;
 }
 
-// One channel of the text colour laid over the background with the glyph's
+// One channel of the text colour laid over the background's with the glyph's
 // coverage, rounded to nearest.
-std::uint8_t blend(std::uint32_t text, std::uint32_t coverage) {
-    const std::uint32_t back = ClearLevel;
+std::uint8_t blend(std::uint32_t text, std::uint32_t back, std::uint32_t coverage) {
     return static_cast<std::uint8_t>((text * coverage + back * (255 - coverage) + 127) / 255);
 }
 
@@ -55,7 +54,12 @@ RgbPicture drawIcon(std::int32_t size) {
 
     RgbPicture picture;
     picture.size = size;
-    picture.bytes.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 3, ClearLevel);
+    picture.bytes.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 3);
+    for (std::size_t i = 0; i < picture.bytes.size(); i += 3) {
+        picture.bytes[i] = ClearColour.red;
+        picture.bytes[i + 1] = ClearColour.green;
+        picture.bytes[i + 2] = ClearColour.blue;
+    }
     for (std::int32_t y = 0; y < size; ++y) {
         const std::int32_t row = (y - placement.y) / placement.factor;
         if (y < placement.y || row >= glyph.height) continue;
@@ -65,9 +69,9 @@ RgbPicture drawIcon(std::int32_t size) {
             const std::uint32_t coverage = glyph.coverage[static_cast<std::size_t>(row * glyph.width + column)];
             std::uint8_t* pixel = &picture.bytes[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
                                                   static_cast<std::size_t>(x)) * 3];
-            pixel[0] = blend(red, coverage);
-            pixel[1] = blend(green, coverage);
-            pixel[2] = blend(blue, coverage);
+            pixel[0] = blend(red, ClearColour.red, coverage);
+            pixel[1] = blend(green, ClearColour.green, coverage);
+            pixel[2] = blend(blue, ClearColour.blue, coverage);
         }
     }
     return picture;

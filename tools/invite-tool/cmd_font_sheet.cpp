@@ -20,6 +20,7 @@ namespace {
 constexpr std::int32_t ImageWidth = 1280;
 constexpr std::int32_t Zoom = 4;
 constexpr std::uint8_t Background = 12;
+
 // The text colour with the pulse at 160: red 160, green 64, blue 95.
 constexpr std::uint32_t TextColour = 0xFF000000u | (255u - 160u) << 16 | 64u << 8 | 160u;
 
@@ -123,13 +124,14 @@ int runSpecimen(std::span<const std::string_view> args) {
         {{&SmallFont, small}},
         {{&LargeFont, std::string(Pangram)}},
         {{&SmallFont, std::string(Pangram)}},
-        {{&LargeFont, header.substr(0, 13)}, {&SmallFont, header.substr(13, 9), 8},
-         {&LargeFont, header.substr(22) + std::string(spaced) + std::string(ComeToText)}},
+        {{&LargeFont, header.substr(0, content::HeaderSignatureFirst)},
+         {&SmallFont, std::string(SignatureText), 8},
+         {&LargeFont, header.substr(content::HeaderSignatureLast + 1) + std::string(spaced) + std::string(ComeToText)}},
         {{&LargeFont, std::string(ScrollersTitleText) + std::string(spaced) + std::string(MadeWithText)}},
-        {{&LargeFont, greetingRow(0) + std::string(spaced) + greetingRow(2)}},
-        {{&LargeFont, std::string(OnsiteNoteText) + " " + std::string(RestNoteText)}},
-        {{&LargeFont, std::string(invitationLine(1).substr(8))}},
-        {{&LargeFont, std::string(invitationLine(8).substr(7))}},
+        {{&LargeFont, greetingRow(0) + std::string(spaced) + greetingRow(GreetingRowCount - 1)}},
+        {{&LargeFont, std::string(MiddleNoteText) + " " + std::string(LowerNoteText)}},
+        {{&LargeFont, std::string(invitationField("date")) + std::string(spaced) + std::string(invitationField("entry"))}},
+        {{&LargeFont, std::string(invitationField("matrix")) + std::string(spaced) + std::string(invitationField("mastodon"))}},
     };
     const std::int32_t lineStep = 28;
     const std::int32_t actualHeight = lineStep * static_cast<std::int32_t>(actual.size()) + 16;

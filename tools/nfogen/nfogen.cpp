@@ -3,10 +3,13 @@
 //   nfogen
 //
 // The party's name, date, place, entry fee and links, the credits and the
-// greetings are taken from the demo's own texts (text/demo_text.h), so the
-// .nfo says what the demo shows. Every line is plain ASCII and at most 80
-// columns wide.
+// greetings are the demo's own texts, taken by the names texts.txt gives them
+// (the layout contentgen made, content/content_layout.h), so the .nfo says
+// what the demo shows; the banner spells the party's name from party.txt.
+// Every line is plain ASCII and at most 80 columns wide: a text that does not
+// fit is refused with a message and exit status 1, never cut.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -21,31 +24,25 @@ namespace {
 constexpr std::string_view Version = INVITE_VERSION;
 constexpr std::size_t Width = 80;
 
-// The invitation's lines are laid out in columns: its cells are the runs of
-// text between gaps of two or more spaces.
-std::vector<std::string> cells(std::string_view line) {
+// The invitation's fields of one name, in the order texts.txt places them.
+std::vector<std::string> fields(std::string_view name) {
     std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        if (i == line.size()) break;
-        std::size_t end = i;
-        while (end < line.size() && !(line[end] == ' ' && (end + 1 == line.size() || line[end + 1] == ' '))) ++end;
-        out.emplace_back(line.substr(i, end - i));
-        i = end;
+    for (const content::PlacedField& f : content::InvitationFields) {
+        if (name == f.name) out.emplace_back(textPiece(f.piece));
     }
     return out;
 }
 
-// Cell `index` of invitation line `line`; the layout is fixed, so a missing
-// cell is a fault in this program.
-std::string cell(int line, std::size_t index) {
-    const std::vector<std::string> all = cells(invitationLine(line));
-    if (index >= all.size()) {
-        std::fprintf(stderr, "nfogen: invitation line %d has no cell %zu\n", line, index);
-        std::exit(1);
+std::string field(std::string_view name) { return std::string(invitationField(name)); }
+
+// "Tiral 2025" as "T I R A L   2 0 2 5": capitals with a space between.
+std::string spacedCapitals(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (!out.empty()) out += ' ';
+        out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
-    return all[index];
+    return out;
 }
 
 std::string afterPrefix(const std::string& text, std::string_view prefix) {
@@ -53,10 +50,10 @@ std::string afterPrefix(const std::string& text, std::string_view prefix) {
 }
 
 std::string centred(std::string_view text) {
-    return std::string((Width - text.size()) / 2, ' ') + std::string(text);
+    return std::string((Width - std::min(Width, text.size())) / 2, ' ') + std::string(text);
 }
 
-std::string field(std::string_view name, std::string_view value) {
+std::string labelled(std::string_view name, std::string_view value) {
     std::string line = "  " + std::string(name) + " ";
     line.resize(22, '.');
     return line + " " + std::string(value);
@@ -82,21 +79,18 @@ std::vector<std::string> wrapped(const std::vector<std::string>& words, std::siz
 }  // namespace
 
 int main() {
-    const std::string party = afterPrefix(cell(0, 0), "Pls come to ");
-    const std::string date = cell(1, 0);
-    const std::string place = cell(2, 0) + ", " + cell(3, 0) + ", " + cell(4, 0);
-    const std::vector<std::string> credits = {cell(1, 1), cell(1, 2), cell(2, 2), cell(3, 2), cell(4, 1)};
+    const std::string party = content::PartyName;
+    const std::string place = field("venue") + ", " + field("town") + ", " + field("country");
+    const std::vector<std::string> credits = fields("credit");
     std::vector<std::string> greeted;
-    for (int row = 0; row < GreetingRowCount; ++row) {
-        for (const std::string& handle : cells(greetingRow(row))) greeted.push_back(handle);
-    }
+    for (const content::Piece& handle : content::RowHandles) greeted.emplace_back(textPiece(handle));
     const std::string group(SignatureText);
     const std::string v(Version);
     const std::string rule(Width - 4, '-');
 
     std::vector<std::string> page = {
         "",
-        centred("T I R A L   2 0 2 5"),
+        centred(spacedCapitals(party)),
         centred("- the invitation -"),
         "",
         centred("by " + group),
@@ -105,13 +99,13 @@ int main() {
         "",
         centred(std::string(ComeToText)),
         "",
-        field("Party", party),
-        field("Date", date),
-        field("Place", place),
-        field("Entry", cell(2, 1)),
-        field("Web", cell(3, 1)),
-        field("Matrix", afterPrefix(cell(8, 0), "Matrix: ")),
-        field("Mastodon", afterPrefix(cell(8, 1), "Mastodon: ")),
+        labelled("Party", party),
+        labelled("Date", field("date")),
+        labelled("Place", place),
+        labelled("Entry", field("entry")),
+        labelled("Web", field("web")),
+        labelled("Matrix", afterPrefix(field("matrix"), "Matrix: ")),
+        labelled("Mastodon", afterPrefix(field("mastodon"), "Mastodon: ")),
         "",
         "  " + rule,
         "  CREDITS",
@@ -157,6 +151,7 @@ int main() {
     page.push_back(centred(group + " - " + std::string(ComeToText)));
     page.push_back("");
 
+    // Checked whole before a byte is written: a refused page writes nothing.
     for (const std::string& line : page) {
         for (const char c : line) {
             if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) {
@@ -168,7 +163,7 @@ int main() {
             std::fprintf(stderr, "nfogen: a line wider than %zu columns: %s\n", Width, line.c_str());
             return 1;
         }
-        std::printf("%s\n", line.c_str());
     }
+    for (const std::string& line : page) std::printf("%s\n", line.c_str());
     return 0;
 }

@@ -249,7 +249,7 @@ wait_for_geometry() {
 # drawn on them; each canvas pixel a uniform square of screen pixels
 # (nearest-neighbour scaling, as in a window).
 check_letterboxed() {
-    python3 - "$1" <<'PY'
+    python3 - "$1" "$INVITE_CONTENT_DIR/colours.txt" <<'PY'
 import subprocess, sys
 info = subprocess.run(["identify", "-format", "%w %h", sys.argv[1]],
                       capture_output=True, text=True, check=True).stdout.split()
@@ -262,7 +262,9 @@ if min(width / 640, height / 400) != scale:
              "choose another screen size for this check" % (width, height,
                                                             min(width / 640, height / 400)))
 left, top = (width - 640 * scale) // 2, (height - 400 * scale) // 2
-background = bytes((12, 12, 12))
+# The clear colour, as the content folder's colours.txt gives it.
+with open(sys.argv[2]) as colours:
+    background = bytes(int(v) for line in colours if line.startswith("clear:") for v in line[6:].split())
 def pixel(x, y):
     i = 3 * (y * width + x)
     return rgb[i:i + 3]
