@@ -7,17 +7,9 @@
 add_library(invite_songcheck STATIC tools/songcheck/song_check.cpp)
 target_link_libraries(invite_songcheck PUBLIC invite_music_engine)
 if(CMAKE_CROSSCOMPILING)
-  include(ExternalProject)
-  find_program(INVITE_HOST_CXX NAMES g++ c++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-  set(songcheck_binary "${PROJECT_BINARY_DIR}/songcheck-host/songcheck")
-  ExternalProject_Add(songcheck_host
-    SOURCE_DIR "${PROJECT_SOURCE_DIR}/tools/songcheck/host"
-    BINARY_DIR "${PROJECT_BINARY_DIR}/songcheck-host"
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${INVITE_HOST_CXX} -DCMAKE_TOOLCHAIN_FILE=
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS TRUE
-    BUILD_BYPRODUCTS "${songcheck_binary}")
-  set(songcheck_depends songcheck_host "${songcheck_binary}")
+  invite_host_tool(songcheck "${PROJECT_SOURCE_DIR}/tools/songcheck/host")
+  set(songcheck_binary "${songcheck_program}")
+  set(songcheck_depends ${songcheck_target} "${songcheck_program}")
 else()
   add_executable(songcheck tools/songcheck/main.cpp)
   target_link_libraries(songcheck PRIVATE invite_songcheck)
