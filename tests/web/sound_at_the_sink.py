@@ -11,6 +11,8 @@ CASE.json names
   pictures       [[wall ms, demo t in s, audio clock in s], ...]: the picture's t
                  at those moments, and the page's audio clock (AudioContext.
                  currentTime) where there is one
+  clocks         (optional) [[wall ms, audio clock in s], ...]: more readings
+                 of the audio clock, from the song's start on
   pictureRule    "within" (each within pictureLimitMs of the sound) or "steady"
                  (a picture that follows its own clock from a start of its
                  own, as the native demo's: the median offset of each 5 s
@@ -80,14 +82,29 @@ def best_lag(piece, haystack):
     return i, float(score[i])
 
 
-def song_start(rec, ref):
-    """The recording's index of the song's first sample, and how well it fits:
-    where three seconds of the song from 2 s on fit best in the recording's
-    first 20 s (the song repeats its bars: a shorter piece fits at each
-    repeat; the first seconds may have suffered a start-up glitch)."""
-    piece = ref[2 * Rate:5 * Rate]
-    lag, score = best_lag(piece, rec[:20 * Rate])
-    return lag - 2 * Rate, score
+def song_start(rec, ref, lost_at_index):
+    """The recording's index of the song's first sample, and how many seconds
+    of the song agree on it.
+    Each second of the song from 2 s on that the recording's first 20 s hold
+    says where the song began, less what the output had lost by then
+    (lost_at_index: ms, by the recording's index); the place most of them
+    agree on (within 5 ms) wins. One piece is not enough: the song repeats
+    its bars (a short piece fits at each repeat), its first seconds may hold
+    a start-up glitch, and a longer piece that spans a stall of the browser's
+    output (a hidden tab, a busy machine) fits nowhere."""
+    votes = []
+    for second in range(2, 12):
+        piece = ref[second * Rate:(second + 1) * Rate]
+        if len(piece) < Rate or (second + 1) * Rate > len(rec):
+            break
+        lag, score = best_lag(piece, rec[:20 * Rate])
+        if score >= Similar:
+            votes.append((lag - second * Rate - int(lost_at_index(lag) * Ms), score))
+    if not votes:
+        return 0, 0.0
+    agree = [[v for v in votes if abs(v[0] - u[0]) <= 5 * Ms] for u in votes]
+    best = max(agree, key=len)
+    return int(np.median([v[0] for v in best])), len(best)
 
 
 def millisecond_blocks(x):
@@ -100,13 +117,37 @@ def main():
     rec = np.fromfile(case['recording'], dtype='<f4').astype(np.float64)
     ref = reference(case['song'], case['songRate'])
     faults = []
-    start, start_score = song_start(rec, ref)
-    figures = {'recordedSeconds': round(len(rec) / Rate, 2), 'songStartScore': round(start_score, 3)}
-    if start_score < Similar:
-        faults.append(f'the song\'s start is not in the recording (best match {start_score:.2f})')
+    # The time the browser's output lost (ms: the wall clock's time less the
+    # audio clock's since the first reading), by the recording's index. It is
+    # known at the readings only: between two readings it is anywhere from
+    # the one to the other.
+    pictures = case.get('pictures', [])
+    clocked = case.get('clocks') or [p for p in pictures if len(p) > 2 and p[2] is not None]
+    if len(clocked) >= 2:
+        walls = np.array([p[0] for p in clocked])
+        lost = np.maximum(0.0, (walls - walls[0]) - 1000.0 * (np.array([p[2] for p in clocked]) - clocked[0][2]))
+        lost_where = (walls - case['recordingStart']) * Rate / 1000.0
+    else:
+        lost_where, lost = np.array([0.0, 1.0]), np.array([0.0, 0.0])
+
+    def lost_at_index(index):
+        return float(np.interp(index, lost_where, lost))
+
+    def lost_between_readings(index):
+        """What the output lost at the readings before and after index."""
+        after = int(np.searchsorted(lost_where, index))
+        around = lost[max(0, after - 1):after + 1]
+        return float(around.min()), float(around.max())
+
+    start, start_agreement = song_start(rec, ref, lost_at_index)
+    figures = {'recordedSeconds': round(len(rec) / Rate, 2), 'songStartAgreement': start_agreement}
+    if start_agreement < 2:
+        faults.append('the song\'s start is not in the recording (no two of its seconds agree on a place)')
         print(json.dumps({'figures': figures, 'faults': faults}))
         return 1
     figures['songStartInRecordingMs'] = round(start / Ms, 1)
+    if len(clocked) >= 2:
+        figures['lostMs'] = round(float(lost[-1]))
     # The stretch of the recording that holds the song from its start on.
     span = min(len(rec) - start, len(ref))
     if start < 0 or span < Rate:
@@ -115,19 +156,9 @@ def main():
         return 1
     heard, song = rec[start:start + span], ref[:span]
 
-    # The time the output lost (ms), by the song's position (samples).
-    pictures = case.get('pictures', [])
-    clocked = [p for p in pictures if len(p) > 2 and p[2] is not None]
-    if len(clocked) >= 2:
-        walls = np.array([p[0] for p in clocked])
-        lost = np.maximum(0.0, (walls - walls[0]) - 1000.0 * (np.array([p[2] for p in clocked]) - clocked[0][2]))
-        lost_where = (walls - case['recordingStart']) * Rate / 1000.0 - start
-        figures['lostMs'] = round(float(lost[-1]))
-    else:
-        lost_where, lost = np.array([0.0, 1.0]), np.array([0.0, 0.0])
-
     def lost_at(position):
-        return float(np.interp(position, lost_where, lost))
+        """What the output had lost at the song's position (samples)."""
+        return lost_at_index(start + position)
 
     # Dropouts.
     loud = np.sqrt((millisecond_blocks(song) ** 2).mean(axis=1)) >= LoudRms
@@ -154,11 +185,20 @@ def main():
         got = heard[w:w + Window]
         if np.abs(got).max() < SilentPeak:
             continue  # silence: a dropout, counted above
-        # In place: where the song started, later by what the output lost.
-        place = start + w + int(lost_at(w) * Ms)
-        if place + PlaceSlack + Window > len(rec):
+        # A window that holds a stall of the output the audio clock lost as
+        # well holds the song on both sides of the gap, at two places: the
+        # stall is counted above, the song on each side in the windows next
+        # to it.
+        if any(a * Ms - Window < w < (a + n) * Ms for a, n in stalled):
+            continue
+        # In place: where the song started, later by what the output lost;
+        # between two readings of the audio clock that is anywhere from the
+        # one reading's figure to the other's.
+        least, most = lost_between_readings(start + w)
+        first, last = start + w + int(least * Ms), start + w + int(most * Ms)
+        if last + PlaceSlack + Window > len(rec):
             break
-        if best_lag(piece, rec[max(0, place - PlaceSlack):place + PlaceSlack + Window])[1] >= Similar:
+        if best_lag(piece, rec[max(0, first - PlaceSlack):last + PlaceSlack + Window])[1] >= Similar:
             continue
         lo = max(0, w - SearchSeconds * Rate)
         at, score = best_lag(got, ref[lo:w + Window + SearchSeconds * Rate])
