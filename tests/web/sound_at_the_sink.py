@@ -122,10 +122,10 @@ def main():
     # known at the readings only: between two readings it is anywhere from
     # the one to the other.
     pictures = case.get('pictures', [])
-    clocked = case.get('clocks') or [p for p in pictures if len(p) > 2 and p[2] is not None]
+    clocked = case.get('clocks') or [[p[0], p[2]] for p in pictures if len(p) > 2 and p[2] is not None]
     if len(clocked) >= 2:
-        walls = np.array([p[0] for p in clocked])
-        lost = np.maximum(0.0, (walls - walls[0]) - 1000.0 * (np.array([p[2] for p in clocked]) - clocked[0][2]))
+        walls, clock = np.array(clocked).T
+        lost = np.maximum(0.0, (walls - walls[0]) - 1000.0 * (clock - clock[0]))
         lost_where = (walls - case['recordingStart']) * Rate / 1000.0
     else:
         lost_where, lost = np.array([0.0, 1.0]), np.array([0.0, 0.0])
