@@ -133,11 +133,23 @@ def main():
     def lost_at_index(index):
         return float(np.interp(index, lost_where, lost))
 
-    def lost_between_readings(index):
-        """What the output lost at the readings before and after index."""
-        after = int(np.searchsorted(lost_where, index))
-        around = lost[max(0, after - 1):after + 1]
+    def lost_between_readings(first, last):
+        """The least and the most the output had lost at the readings from
+        the one before the recording's index first to the one after last."""
+        a, b = int(np.searchsorted(lost_where, first)), int(np.searchsorted(lost_where, last))
+        around = lost[max(0, a - 1):b + 1]
         return float(around.min()), float(around.max())
+
+    def lost_around(position, before, after):
+        """What the output lost around the song's position (samples), from
+        `before` samples before the recording's place for it to `after`
+        samples after: the place is later by what the output lost, so it is
+        looked for again with that."""
+        least, most = lost_between_readings(start + position, start + position)
+        for _ in range(2):
+            least, most = lost_between_readings(start + position + int(least * Ms) - before,
+                                                start + position + int(most * Ms) + after)
+        return least, most
 
     start, start_agreement = song_start(rec, ref, lost_at_index)
     figures = {'recordedSeconds': round(len(rec) / Rate, 2), 'songStartAgreement': start_agreement}
@@ -168,7 +180,7 @@ def main():
     runs = [(a, b - a) for a, b in zip(edges[::2], edges[1::2]) if b - a >= ShortestDropoutMs]
     # Dropouts the audio clock lost as well (within a second around them).
     stalled = [(a, n) for a, n in runs
-               if lost_at((a + n + 1000) * Ms) - lost_at((a - 1000) * Ms) >= n - ShortestDropoutMs]
+               if np.subtract(*reversed(lost_around(a * Ms, Rate, (n + 1000) * Ms))) >= n - ShortestDropoutMs]
     runs = [r for r in runs if r not in stalled]
     figures['outputStalls'] = len(stalled)
     figures['dropouts'] = len(runs)
@@ -177,7 +189,7 @@ def main():
         faults.append(f'a dropout of {n} ms at {at / 1000:.3f} s of the song')
 
     # Song out of place, window by window where the song is loud.
-    out_of_place = []
+    out_of_place, at_stalls = [], 0
     for w in range(0, span - Window, Step):
         piece = song[w:w + Window]
         if np.sqrt(np.mean(piece * piece)) < LoudRms:
@@ -194,17 +206,25 @@ def main():
         # In place: where the song started, later by what the output lost;
         # between two readings of the audio clock that is anywhere from the
         # one reading's figure to the other's.
-        least, most = lost_between_readings(start + w)
+        least, most = lost_around(w, 0, Window)
         first, last = start + w + int(least * Ms), start + w + int(most * Ms)
         if last + PlaceSlack + Window > len(rec):
             break
         if best_lag(piece, rec[max(0, first - PlaceSlack):last + PlaceSlack + Window])[1] >= Similar:
+            continue
+        # A stall of the output need not be silent (Chromium's was not
+        # always): where the audio clock lost time between the readings
+        # around the window, the window holds the gap, and the song on each
+        # side of it at two places; the windows beyond are judged as ever.
+        if most - least >= ShortestDropoutMs:
+            at_stalls += 1
             continue
         lo = max(0, w - SearchSeconds * Rate)
         at, score = best_lag(got, ref[lo:w + Window + SearchSeconds * Rate])
         shift = (w - (lo + at)) / Ms  # ms: > 0, this is song from earlier (played again)
         out_of_place.append((w / Rate, shift if score >= Similar else None))
     figures['outOfPlaceWindows'] = len(out_of_place)
+    figures['windowsAtStalls'] = at_stalls
     for at, shift in out_of_place[:10]:
         faults.append(f'at {at:.2f} s of the song: ' +
                       (f'the song from {shift:+.0f} ms away' if shift is not None else 'not the song'))
