@@ -172,15 +172,22 @@ def main():
         """What the output had lost at the song's position (samples)."""
         return lost_at_index(start + position)
 
-    # Dropouts.
+    # Dropouts: the recording silent where the song it holds there is loud;
+    # that is the song earlier by what the output had lost (and loud on
+    # either side of that place: the loss is known at the readings only).
     loud = np.sqrt((millisecond_blocks(song) ** 2).mean(axis=1)) >= LoudRms
     silent = np.abs(millisecond_blocks(heard)).max(axis=1) < SilentPeak
+    behind = np.round([lost_at_index(start + m * Ms) for m in range(len(silent))]).astype(int)
+    held = np.arange(len(silent)) - behind
+    loud = np.where(held >= 0, loud[np.clip(held, 0, len(loud) - 1)], False)
     gap = np.concatenate(([0], (loud & silent).astype(np.int8), [0]))
     edges = np.flatnonzero(np.diff(gap))
     runs = [(a, b - a) for a, b in zip(edges[::2], edges[1::2]) if b - a >= ShortestDropoutMs]
-    # Dropouts the audio clock lost as well (within a second around them).
+    # Dropouts the audio clock lost as well (within a second around them;
+    # a dropout is at the recording's place start + a ms).
     stalled = [(a, n) for a, n in runs
-               if np.subtract(*reversed(lost_around(a * Ms, Rate, (n + 1000) * Ms))) >= n - ShortestDropoutMs]
+               if np.subtract(*reversed(lost_between_readings(start + (a - 1000) * Ms,
+                                                              start + (a + n + 1000) * Ms))) >= n - ShortestDropoutMs]
     runs = [r for r in runs if r not in stalled]
     figures['outputStalls'] = len(stalled)
     figures['dropouts'] = len(runs)
