@@ -101,7 +101,7 @@ def song_start(rec, ref, lost_at_index):
         if score >= Similar:
             votes.append((lag - second * Rate - int(lost_at_index(lag) * Ms), score))
     if not votes:
-        return 0, 0.0
+        return 0, 0
     agree = [[v for v in votes if abs(v[0] - u[0]) <= 5 * Ms] for u in votes]
     best = max(agree, key=len)
     return int(np.median([v[0] for v in best])), len(best)
@@ -168,13 +168,8 @@ def main():
         return 1
     heard, song = rec[start:start + span], ref[:span]
 
-    def lost_at(position):
-        """What the output had lost at the song's position (samples)."""
-        return lost_at_index(start + position)
-
     # Dropouts: the recording silent where the song it holds there is loud;
-    # that is the song earlier by what the output had lost (and loud on
-    # either side of that place: the loss is known at the readings only).
+    # that is the song earlier by what the output had lost by then.
     loud = np.sqrt((millisecond_blocks(song) ** 2).mean(axis=1)) >= LoudRms
     silent = np.abs(millisecond_blocks(heard)).max(axis=1) < SilentPeak
     behind = np.round([lost_at_index(start + m * Ms) for m in range(len(silent))]).astype(int)
@@ -185,9 +180,10 @@ def main():
     runs = [(a, b - a) for a, b in zip(edges[::2], edges[1::2]) if b - a >= ShortestDropoutMs]
     # Dropouts the audio clock lost as well (within a second around them;
     # a dropout is at the recording's place start + a ms).
-    stalled = [(a, n) for a, n in runs
-               if np.subtract(*reversed(lost_between_readings(start + (a - 1000) * Ms,
-                                                              start + (a + n + 1000) * Ms))) >= n - ShortestDropoutMs]
+    def lost_across(a, n):
+        least, most = lost_between_readings(start + (a - 1000) * Ms, start + (a + n + 1000) * Ms)
+        return most - least
+    stalled = [(a, n) for a, n in runs if lost_across(a, n) >= n - ShortestDropoutMs]
     runs = [r for r in runs if r not in stalled]
     figures['outputStalls'] = len(stalled)
     figures['dropouts'] = len(runs)
