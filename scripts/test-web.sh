@@ -169,7 +169,10 @@ if [ -n "$sound_pid" ]; then
   timed recording-native run_tests recording-native recording_test.mjs \
     INVITE_WEB_ENGINES= INVITE_NATIVE_DEMO="$PWD/$native/app/tiral25-invite"
   gating_passed=$passed gating_failed=$failed
-  timed recording-browsers run_tests recording-browsers recording_test.mjs INVITE_WEB_ENGINES="$engines"
+  # (Chromium is recorded headed: it needs the display too.)
+  if [ -n "${DISPLAY:-}" ] || start_display; then
+    timed recording-browsers run_tests recording-browsers recording_test.mjs INVITE_WEB_ENGINES="$engines"
+  fi
   echo "test-web: SKIPPED (not gating): the browsers' recordings at the sink:" \
        "$((passed - gating_passed)) passed, $((failed - gating_failed)) failed; not yet reliable here"
   passed=$gating_passed failed=$gating_failed
