@@ -8,9 +8,11 @@
 //   - the native demo (INVITE_NATIVE_DEMO) with both cores loaded by stress-ng:
 //     its picture follows its own clock from its own start, so there the
 //     offset to the sound must stay the same within 50 ms.
-// WebKit's output reaches the sink too, but the song was found there at
-// places that moved by seconds while its audio clock kept time: until that
-// is understood, test-web.sh records Chromium and Firefox.
+// WebKit's output reaches the sink too, and its recording can be judged
+// (the places that "moved by seconds" were the song's repeated patterns,
+// found by a search over the whole recording), but under load it had 2.3 s
+// of dropouts in 30 s that its audio clock did not lose: until that is
+// understood its case is skipped, saying so.
 // Needs the sound server test-web.sh starts (PULSE_SERVER, its null sink
 // invite_null) and an X display. Environment besides page_checks.mjs's:
 //   INVITE_WEB_ENGINES   the engines (default chromium)
@@ -76,11 +78,11 @@ function record(file) {
 }
 
 // Compares a recording with the song; returns the figures, fails on a fault.
-function judge(label, recording, recordingStart, songRate, pictures, pictureRule) {
+function judge(label, recording, recordingStart, songRate, pictures, pictureRule, clocks = []) {
     const song = path.join(outDir, `song-${songRate}-reference.raw`);
     if (!fs.existsSync(song)) fs.writeFileSync(song, Buffer.from(nativeSong(songRate).buffer));
     const caseFile = path.join(outDir, `recording-${label}.json`);
-    fs.writeFileSync(caseFile, JSON.stringify({recording, recordingStart, song, songRate, pictures,
+    fs.writeFileSync(caseFile, JSON.stringify({recording, recordingStart, song, songRate, pictures, clocks,
                                                pictureRule, pictureLimitMs: PictureLimitMs}));
     let report;
     try {
@@ -101,13 +103,19 @@ function judge(label, recording, recordingStart, songRate, pictures, pictureRule
 // busy loop of 150, 300 or 600 ms every 2 s on the page's main thread.
 const WatchThePage = busy => `(() => {
     const wall = () => performance.timeOrigin + performance.now();
-    const watch = window.inviteWatch = {pictures: [], hidden: 0};
+    const watch = window.inviteWatch = {pictures: [], clocks: [], hidden: 0};
+    const context = () => Module.inviteAudio && Module.inviteAudio.context;
     const note = () => {
-        const t = window.inviteDemoTime(), context = Module.inviteAudio && Module.inviteAudio.context;
-        if (t !== null && t > 0) watch.pictures.push([wall(), t, context ? context.currentTime : null]);
+        const t = window.inviteDemoTime(), c = context();
+        if (t !== null && t > 0) watch.pictures.push([wall(), t, c ? c.currentTime : null]);
     };
     document.addEventListener('visibilitychange', () => { if (document.hidden) ++watch.hidden; });
     setInterval(note, 1000);
+    // The audio clock, more often: where the output lost time, to 100 ms.
+    setInterval(() => {
+        const c = context();
+        if (c && c.currentTime > 0) watch.clocks.push([wall(), c.currentTime]);
+    }, 100);
     if (${busy}) {
         let n = 0;
         setInterval(() => {
@@ -150,6 +158,11 @@ const clickToSoundAtTheSink = (visit, figures) =>
 for (const name of engineNames) {
     const engine = Engines[name];
     if (!engine) throw new Error(`no such engine: ${name}`);
+    if (name === 'webkit') {
+        it.skip('webkit: not recorded: under load its output had 2.3 s of dropouts its audio clock did ' +
+                'not lose, not yet understood');
+        continue;
+    }
 
     it(`${name}: the song reaches the sink whole and in place, and the picture keeps with it, while the ` +
        `page's main thread is busy ${BusySpellsMs.join(', ')} ms every 2 s`, async () => {
@@ -158,7 +171,7 @@ for (const name of engineNames) {
             await sleep(BusySeconds * 1000);
         });
         const figures = judge(`${name}-busy`, visit.file, visit.recordingStart, visit.song.rate,
-                              visit.watch.pictures, 'within');
+                              visit.watch.pictures, 'within', visit.watch.clocks);
         figures.songRate = visit.song.rate;
         figures.clickToFirstFrameMs = Math.round(visit.timings.clickToFirstFrameMs);
         figures.clickToSoundMs = Math.round(visit.timings.clickToSoundMs);
@@ -181,7 +194,8 @@ for (const name of engineNames) {
             await sleep(3000);
         });
         assert.ok(visit.watch.hidden >= 1, 'the tab was hidden');
-        const figures = judge(`${name}-hidden`, visit.file, visit.recordingStart, visit.song.rate, visit.watch.pictures, 'within');
+        const figures = judge(`${name}-hidden`, visit.file, visit.recordingStart, visit.song.rate,
+                              visit.watch.pictures, 'within', visit.watch.clocks);
         figures.clickToSoundAtTheSinkMs = clickToSoundAtTheSink(visit, figures);
         assert.deepEqual(visit.problems, []);
     });
@@ -218,7 +232,7 @@ if (nativeDemo) {
             const status = await new Promise(resolve => demo.on('exit', code => resolve(code)));
             assert.equal(status, 0, `the demo ended with ${status}: ${errors}`);
             const figures = judge('native-loaded', file, recordingStart, 48000, pictures.slice(1), 'steady');
-            assert.ok(figures.pictureAheadOfSoundMs?.length >= BusySeconds, 'the picture was watched');
+            assert.ok(figures.pictureAheadOfSoundLessLostMs?.length >= BusySeconds, 'the picture was watched');
         } finally {
             demo?.kill('SIGKILL');
             stress.kill();

@@ -11,6 +11,8 @@ CASE.json names
   pictures       [[wall ms, demo t in s, audio clock in s], ...]: the picture's t
                  at those moments, and the page's audio clock (AudioContext.
                  currentTime) where there is one
+  clocks         (optional) [[wall ms, audio clock in s], ...]: more readings
+                 of the audio clock, from the song's start on
   pictureRule    "within" (each within pictureLimitMs of the sound) or "steady"
                  (a picture that follows its own clock from a start of its
                  own, as the native demo's: the median offset of each 5 s
@@ -80,14 +82,29 @@ def best_lag(piece, haystack):
     return i, float(score[i])
 
 
-def song_start(rec, ref):
-    """The recording's index of the song's first sample, and how well it fits:
-    where three seconds of the song from 2 s on fit best in the recording's
-    first 20 s (the song repeats its bars: a shorter piece fits at each
-    repeat; the first seconds may have suffered a start-up glitch)."""
-    piece = ref[2 * Rate:5 * Rate]
-    lag, score = best_lag(piece, rec[:20 * Rate])
-    return lag - 2 * Rate, score
+def song_start(rec, ref, lost_at_index):
+    """The recording's index of the song's first sample, and how many seconds
+    of the song agree on it.
+    Each second of the song from 2 s on that the recording's first 20 s hold
+    says where the song began, less what the output had lost by then
+    (lost_at_index: ms, by the recording's index); the place most of them
+    agree on (within 5 ms) wins. One piece is not enough: the song repeats
+    its bars (a short piece fits at each repeat), its first seconds may hold
+    a start-up glitch, and a longer piece that spans a stall of the browser's
+    output (a hidden tab, a busy machine) fits nowhere."""
+    votes = []
+    for second in range(2, 12):
+        piece = ref[second * Rate:(second + 1) * Rate]
+        if len(piece) < Rate or (second + 1) * Rate > len(rec):
+            break
+        lag, score = best_lag(piece, rec[:20 * Rate])
+        if score >= Similar:
+            votes.append((lag - second * Rate - int(lost_at_index(lag) * Ms), score))
+    if not votes:
+        return 0, 0
+    agree = [[v for v in votes if abs(v[0] - u[0]) <= 5 * Ms] for u in votes]
+    best = max(agree, key=len)
+    return int(np.median([v[0] for v in best])), len(best)
 
 
 def millisecond_blocks(x):
@@ -100,13 +117,49 @@ def main():
     rec = np.fromfile(case['recording'], dtype='<f4').astype(np.float64)
     ref = reference(case['song'], case['songRate'])
     faults = []
-    start, start_score = song_start(rec, ref)
-    figures = {'recordedSeconds': round(len(rec) / Rate, 2), 'songStartScore': round(start_score, 3)}
-    if start_score < Similar:
-        faults.append(f'the song\'s start is not in the recording (best match {start_score:.2f})')
+    # The time the browser's output lost (ms: the wall clock's time less the
+    # audio clock's since the first reading), by the recording's index. It is
+    # known at the readings only: between two readings it is anywhere from
+    # the one to the other.
+    pictures = case.get('pictures', [])
+    clocked = case.get('clocks') or [[p[0], p[2]] for p in pictures if len(p) > 2 and p[2] is not None]
+    if len(clocked) >= 2:
+        walls, clock = np.array(clocked).T
+        lost = np.maximum(0.0, (walls - walls[0]) - 1000.0 * (clock - clock[0]))
+        lost_where = (walls - case['recordingStart']) * Rate / 1000.0
+    else:
+        lost_where, lost = np.array([0.0, 1.0]), np.array([0.0, 0.0])
+
+    def lost_at_index(index):
+        return float(np.interp(index, lost_where, lost))
+
+    def lost_between_readings(first, last):
+        """The least and the most the output had lost at the readings from
+        the one before the recording's index first to the one after last."""
+        a, b = int(np.searchsorted(lost_where, first)), int(np.searchsorted(lost_where, last))
+        around = lost[max(0, a - 1):b + 1]
+        return float(around.min()), float(around.max())
+
+    def lost_around(position, before, after):
+        """What the output lost around the song's position (samples), from
+        `before` samples before the recording's place for it to `after`
+        samples after: the place is later by what the output lost, so it is
+        looked for again with that."""
+        least, most = lost_between_readings(start + position, start + position)
+        for _ in range(2):
+            least, most = lost_between_readings(start + position + int(least * Ms) - before,
+                                                start + position + int(most * Ms) + after)
+        return least, most
+
+    start, start_agreement = song_start(rec, ref, lost_at_index)
+    figures = {'recordedSeconds': round(len(rec) / Rate, 2), 'songStartAgreement': start_agreement}
+    if start_agreement < 2:
+        faults.append('the song\'s start is not in the recording (no two of its seconds agree on a place)')
         print(json.dumps({'figures': figures, 'faults': faults}))
         return 1
     figures['songStartInRecordingMs'] = round(start / Ms, 1)
+    if len(clocked) >= 2:
+        figures['lostMs'] = round(float(lost[-1]))
     # The stretch of the recording that holds the song from its start on.
     span = min(len(rec) - start, len(ref))
     if start < 0 or span < Rate:
@@ -115,29 +168,22 @@ def main():
         return 1
     heard, song = rec[start:start + span], ref[:span]
 
-    # The time the output lost (ms), by the song's position (samples).
-    pictures = case.get('pictures', [])
-    clocked = [p for p in pictures if len(p) > 2 and p[2] is not None]
-    if len(clocked) >= 2:
-        walls = np.array([p[0] for p in clocked])
-        lost = np.maximum(0.0, (walls - walls[0]) - 1000.0 * (np.array([p[2] for p in clocked]) - clocked[0][2]))
-        lost_where = (walls - case['recordingStart']) * Rate / 1000.0 - start
-        figures['lostMs'] = round(float(lost[-1]))
-    else:
-        lost_where, lost = np.array([0.0, 1.0]), np.array([0.0, 0.0])
-
-    def lost_at(position):
-        return float(np.interp(position, lost_where, lost))
-
-    # Dropouts.
+    # Dropouts: the recording silent where the song it holds there is loud;
+    # that is the song earlier by what the output had lost by then.
     loud = np.sqrt((millisecond_blocks(song) ** 2).mean(axis=1)) >= LoudRms
     silent = np.abs(millisecond_blocks(heard)).max(axis=1) < SilentPeak
+    behind = np.round([lost_at_index(start + m * Ms) for m in range(len(silent))]).astype(int)
+    held = np.arange(len(silent)) - behind
+    loud = np.where(held >= 0, loud[np.clip(held, 0, len(loud) - 1)], False)
     gap = np.concatenate(([0], (loud & silent).astype(np.int8), [0]))
     edges = np.flatnonzero(np.diff(gap))
     runs = [(a, b - a) for a, b in zip(edges[::2], edges[1::2]) if b - a >= ShortestDropoutMs]
-    # Dropouts the audio clock lost as well (within a second around them).
-    stalled = [(a, n) for a, n in runs
-               if lost_at((a + n + 1000) * Ms) - lost_at((a - 1000) * Ms) >= n - ShortestDropoutMs]
+    # Dropouts the audio clock lost as well (within a second around them;
+    # a dropout is at the recording's place start + a ms).
+    def lost_across(a, n):
+        least, most = lost_between_readings(start + (a - 1000) * Ms, start + (a + n + 1000) * Ms)
+        return most - least
+    stalled = [(a, n) for a, n in runs if lost_across(a, n) >= n - ShortestDropoutMs]
     runs = [r for r in runs if r not in stalled]
     figures['outputStalls'] = len(stalled)
     figures['dropouts'] = len(runs)
@@ -146,7 +192,7 @@ def main():
         faults.append(f'a dropout of {n} ms at {at / 1000:.3f} s of the song')
 
     # Song out of place, window by window where the song is loud.
-    out_of_place = []
+    out_of_place, at_stalls = [], 0
     for w in range(0, span - Window, Step):
         piece = song[w:w + Window]
         if np.sqrt(np.mean(piece * piece)) < LoudRms:
@@ -154,17 +200,34 @@ def main():
         got = heard[w:w + Window]
         if np.abs(got).max() < SilentPeak:
             continue  # silence: a dropout, counted above
-        # In place: where the song started, later by what the output lost.
-        place = start + w + int(lost_at(w) * Ms)
-        if place + PlaceSlack + Window > len(rec):
+        # A window that holds a stall of the output the audio clock lost as
+        # well holds the song on both sides of the gap, at two places: the
+        # stall is counted above, the song on each side in the windows next
+        # to it.
+        if any(a * Ms - Window < w < (a + n) * Ms for a, n in stalled):
+            continue
+        # In place: where the song started, later by what the output lost;
+        # between two readings of the audio clock that is anywhere from the
+        # one reading's figure to the other's.
+        least, most = lost_around(w, 0, Window)
+        first, last = start + w + int(least * Ms), start + w + int(most * Ms)
+        if last + PlaceSlack + Window > len(rec):
             break
-        if best_lag(piece, rec[max(0, place - PlaceSlack):place + PlaceSlack + Window])[1] >= Similar:
+        if best_lag(piece, rec[max(0, first - PlaceSlack):last + PlaceSlack + Window])[1] >= Similar:
+            continue
+        # A stall of the output need not be silent (Chromium's was not
+        # always): where the audio clock lost time between the readings
+        # around the window, the window holds the gap, and the song on each
+        # side of it at two places; the windows beyond are judged as ever.
+        if most - least >= ShortestDropoutMs:
+            at_stalls += 1
             continue
         lo = max(0, w - SearchSeconds * Rate)
         at, score = best_lag(got, ref[lo:w + Window + SearchSeconds * Rate])
         shift = (w - (lo + at)) / Ms  # ms: > 0, this is song from earlier (played again)
         out_of_place.append((w / Rate, shift if score >= Similar else None))
     figures['outOfPlaceWindows'] = len(out_of_place)
+    figures['windowsAtStalls'] = at_stalls
     for at, shift in out_of_place[:10]:
         faults.append(f'at {at:.2f} s of the song: ' +
                       (f'the song from {shift:+.0f} ms away' if shift is not None else 'not the song'))
