@@ -11,14 +11,17 @@ start_demo
 window=$(wait_for_window)
 expect_running_for_frames 30
 
-# The canvas: the area of the background colour (12, 12, 12) is exactly
+# The canvas: the area of the background colour (the content's clear colour) is exactly
 # 640 x 400 pixels (the window's frame, drawn by wine, lies around it). The
 # program's icon in the title bar has that background too: runs of it
 # narrower than 24 pixels (the icon is 16) are left out. On a busy machine
 # wine may paint the window a moment after the first frame: look a few times.
+content=${INVITE_CONTENT_DIR:-$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../../assets/content")}
+background=$(awk '$1 == "clear:" { printf "#%02X%02X%02X", $2, $3, $4 }' "$content/colours.txt")
+[ -n "$background" ] || fail "no clear colour in $content/colours.txt"
 for attempt in 1 2 3 4 5 6 7 8 9 10; do
     import -window root "$WORK/screen.png"
-    canvas=$(convert "$WORK/screen.png" -fill black +opaque '#0C0C0C' -fill white -opaque '#0C0C0C' \
+    canvas=$(convert "$WORK/screen.png" -fill black +opaque "$background" -fill white -opaque "$background" \
         -morphology Open Rectangle:24x1 -trim -format '%wx%h' info: 2>/dev/null)
     [ "$canvas" != 640x400 ] || break
     sleep 0.5
