@@ -26,8 +26,12 @@ check_package() {
     local deb=$1 arch=$2 name=$3 depends
     [ "$(dpkg-deb -f "$deb" Version)" = "$VERSION" ] || fail "$name's version is $(dpkg-deb -f "$deb" Version)"
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "$name is for $(dpkg-deb -f "$deb" Architecture)"
+    # (The description is read whole: a reader that stops early would break
+    # dpkg-deb's pipe, and pipefail would count that as a mismatch.)
+    local description
+    description=$(dpkg-deb -f "$deb" Description)
     [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] && [ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] &&
-        dpkg-deb -f "$deb" Description | head -n 1 | grep -qF -- "$party" ||
+        [[ ${description%%$'\n'*} == *"$party"* ]] ||
         fail "$name's Maintainer, Homepage or Description are not party.txt's"
     depends=$(dpkg-deb -f "$deb" Depends)
     grep -q 'libsdl2-2.0-0' <<<"$depends" || fail "$name's Depends does not name SDL2: $depends"
