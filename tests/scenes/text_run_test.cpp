@@ -145,7 +145,7 @@ struct RangeCase {
 };
 
 TEST(TextRun, JitterStaysInsideItsHalfOpenRanges) {
-    const std::string_view text = "Pls come to Tiral 2025 and bring some friends along";
+    const std::string_view text = "Pls come to the party and bring some friends along";
     const RangeCase cases[] = {
         {LineJitter, {-2, -1, 0, 1}, {-2, -1, 0, 1}},
         {TitleJitter, {-2, -1, 0, 1}, {-3, -2, -1, 0, 1, 2}},
