@@ -35,7 +35,7 @@ std::vector<std::string> fields(std::string_view name) {
 
 std::string field(std::string_view name) { return std::string(invitationField(name)); }
 
-// "Tiral 2025" as "T I R A L   2 0 2 5": capitals with a space between.
+// "Tiral 2027" as "T I R A L   2 0 2 7": capitals with a space between.
 std::string spacedCapitals(std::string_view text) {
     std::string out;
     for (const char c : text) {
