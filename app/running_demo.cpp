@@ -7,14 +7,15 @@
 #include "app/demo_loop.h"
 #include "music/song.h"
 #include "platform/os.h"
+#include "text/text_places.h"
 
 namespace {
 
 constexpr std::string_view NoDisplayText = "no display found";
 
 // The window: this title, centred, 640 by 400, resizable, and never smaller.
-constexpr int CanvasWidth = 640;   // logical pixels
-constexpr int CanvasHeight = 400;  // logical pixels
+constexpr int CanvasWidth = places::CanvasWidth;  // logical pixels
+constexpr int CanvasHeight = places::CanvasHeight;
 const std::string WindowTitle{ProgramName};
 
 // The renderer: the first driver that works (-1), and no flags: no vsync

@@ -4,10 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include "app/demo_length.h"
+
 // The live demo draws its first frame at 0.001 and its last at a time of at
-// most 114.0; a capture keeps both ends.
+// most DemoEndTime; a capture keeps both ends.
 inline constexpr double FirstFrameTime = 0.001;
-inline constexpr double DemoEndTime = 114.0;
 
 // The time of video frame k at `fps` frames per second: k / fps, except that
 // frame 0 shows 0.001 like the demo's first frame. Requires k >= 0, fps >= 1.
