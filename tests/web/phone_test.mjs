@@ -13,7 +13,7 @@ import assert from 'node:assert/strict';
 import {KnownDevices} from 'puppeteer-core';
 
 import {chromium} from './engines.mjs';
-import {ListenToTheSound, PageTimeExpression, StartText, TimeLinePattern, audioState, pageUrl, waitForOverlay,
+import {ListenToTheSound, StartText, TimeLinePattern, audioState, pageUrl, waitForOverlay,
         waitForPageTime, waitUntil} from './page_checks.mjs';
 
 const BarHeight = 32;  // the status line's bar under the canvas (index.html)
@@ -49,7 +49,7 @@ describe('the invite page on phones (chromium\'s emulation)', () => {
                 await waitForOverlay(tab, StartText);
                 await tab.evaluate(ListenToTheSound);
                 await tab.page.tap('#overlay');
-                await waitForPageTime(tab, 0.5, 10000);
+                const started = await waitForPageTime(tab, 0.5, 10000);
                 assert.equal((await audioState(tab))?.state, 'running');
                 const peak = await waitUntil(tab, 'the sound', 'window.inviteTestSound?.peak > 0.01 && inviteTestSound.peak', 10000);
                 assert.ok(peak > 0.01);
@@ -91,7 +91,10 @@ describe('the invite page on phones (chromium\'s emulation)', () => {
                     assert.deepEqual(screen.audioSession, [{type: 'playback', inGesture: true}],
                                      'the page plays as a player, declared in the tap');
                 }
-                assert.ok(await tab.evaluate(`(${PageTimeExpression}) > 0.5`));
+                // It plays on after all that. (The clock may stand still a moment
+                // while its start is set from the first readings of the sound, so
+                // this waits for t to move on rather than reading it once.)
+                await waitForPageTime(tab, started + 0.25, 10000);
                 assert.deepEqual(tab.problems, []);
             } finally {
                 await browser.close();
