@@ -38,6 +38,7 @@ test_packages=(
   time
   python3
   faketime  # e2e_clock_step sets the demo's time of day during the show
+  ccache  # the test builds compile through it (scripts/lib.sh, compiler_cache)
 )
 
 windows_packages=(

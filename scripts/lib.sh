@@ -7,6 +7,8 @@
 #                          PROFILE) or, with INVITE_NO_INSTALL=1, named
 #   jobs                   parallel build jobs: INVITE_JOBS, else every core
 #   native_tool BUILD_DIR [TARGET...]  the native invite-tool, (re)built there
+#   compiler_cache [SOURCE_ROOT]  the builds this script configures next compile
+#                          through ccache (test builds only)
 #   sdl2_build NAME RECIPE KEY  SDL2 from Debian's source package for one
 #                          toolchain, built once into INVITE_CACHE_DIR
 #   tier_summary, tier_line, one_failed  a test tier's closing line (scripts/test.sh)
@@ -66,6 +68,22 @@ native_tool() {
     cmake --build "$build" -j"$jobs" --target invite-tool "$@"
   } >&2 || die "cannot build the native invite-tool in $build"
   echo "$(cd "$build" && pwd)/tools/invite-tool/invite-tool"
+}
+
+# ---- the compiler cache of the test builds ----------------------------------------
+# compiler_cache [SOURCE_ROOT]: the builds that this script and its children
+# configure afterwards compile through ccache (when it is there; the test
+# profile installs it), its objects kept in $cache/ccache. Paths under
+# SOURCE_ROOT (default: the clone) are taken relative to the build folder,
+# so the same code in another clone, or in a copy with its build folder in
+# the same place, compiles from the cache. Only for builds that are tested
+# and thrown away: what a release or a port ships is compiled as it is,
+# with no path rewritten (scripts/release.sh turns it off).
+compiler_cache() {
+  command -v ccache >/dev/null || { echo "$script_name: ccache is missing: every object is compiled" >&2; return 0; }
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_DIR=$cache/ccache CCACHE_BASEDIR=${1:-$root} CCACHE_NOHASHDIR=1
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 }
 
 # ---- SDL2 from Debian's source package --------------------------------------

@@ -9,9 +9,9 @@
 #   scripts/test-next-edition.sh [CONTENT_DIR]
 #
 # The scratch folder is build-next-edition/ (INVITE_NEXT_EDITION_DIR moves
-# it): the copy in src/, its build in build/ (kept between runs: the copy
-# keeps the files' times, so a second run builds only what changed), the
-# ctest log in ctest.log.
+# it): the copy in src/, its build in src/build/, where the clone has its
+# own (so the compiler cache serves the copy every object whose sources the
+# content does not change), the ctest log in ctest.log.
 # The content folder as named from where the script was started.
 content=${1:+$(cd "$1" && pwd)}
 source "$(dirname "$0")/lib.sh"
@@ -29,20 +29,22 @@ mkdir -p "$scratch/src"
 cp "$content"/* "$scratch/src/assets/content/"
 
 cd "$scratch/src"
+build=$scratch/src/build
+compiler_cache "$scratch/src"
 started=$(date +%s)
-scripts/regenerate.sh "$scratch/build"
-cmake --build "$scratch/build" -j"$jobs"
+scripts/regenerate.sh "$build"
+cmake --build "$build" -j"$jobs"
 echo "test-next-edition: regenerated and built in $(($(date +%s) - started)) s"
 git -C "$root" diff --no-index --stat -- "$root/tests/capture/reference" tests/capture/reference | tail -n1 || true
 
 status=0
-ctest --test-dir "$scratch/build" --output-on-failure -j$((jobs + 2)) >"$scratch/ctest.log" 2>&1 || status=$?
+ctest --test-dir "$build" --output-on-failure -j$((jobs + 2)) >"$scratch/ctest.log" 2>&1 || status=$?
 grep -E 'tests passed|tests failed out of|\(Failed\)|\(Timeout\)' "$scratch/ctest.log" || true
 # The song at the audio device, sample for sample: the demo on SDL's disk
 # audio driver against invite-tool's render (the cross builds' check, run
 # here natively).
-if INVITE_EMULATOR=env INVITE_NATIVE_TOOL="$scratch/build/tools/invite-tool/invite-tool" \
-  bash tests/cross/demo_test.sh "$scratch/build/app/tiral25-invite"; then
+if INVITE_EMULATOR=env INVITE_NATIVE_TOOL="$build/tools/invite-tool/invite-tool" \
+  bash tests/cross/demo_test.sh "$build/app/tiral25-invite"; then
   echo "100% tests passed, 0 tests failed out of 1" >"$scratch/song-at-the-device.log"
 else
   one_failed next-edition.song_at_the_device "$scratch/song-at-the-device.log"
