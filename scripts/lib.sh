@@ -76,13 +76,18 @@ native_tool() {
 # profile installs it), its objects kept in $cache/ccache. Paths under
 # SOURCE_ROOT (default: the clone) are taken relative to the build folder,
 # so the same code in another clone, or in a copy with its build folder in
-# the same place, compiles from the cache. Only for builds that are tested
-# and thrown away: what a release or a port ships is compiled as it is,
-# with no path rewritten (scripts/release.sh turns it off).
+# the same place, compiles from the cache. The test tiers use it; the ports'
+# and the release's scripts run by hand compile without it. Their programs
+# come out byte for byte the same either way (checked for the Windows and
+# arm64 programs and the whole release): the relative paths change nothing
+# that a shipped program holds.
 compiler_cache() {
   command -v ccache >/dev/null || { echo "$script_name: ccache is missing: every object is compiled" >&2; return 0; }
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
   export CCACHE_DIR=$cache/ccache CCACHE_BASEDIR=${1:-$root} CCACHE_NOHASHDIR=1
+  # The ports map the clone's path away (-ffile-prefix-map); with the paths
+  # taken relative that changes nothing, so it does not split the cache.
+  export CCACHE_IGNOREOPTIONS='-ffile-prefix-map=*'
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 }
 

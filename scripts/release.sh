@@ -49,8 +49,6 @@ git rev-parse --verify -q HEAD >/dev/null || die "$root is not a git checkout wi
 commit=$(git rev-parse HEAD)
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
-# Compiled as it is: no compiler cache rewrites a path on the way.
-unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 umask 022
 started=$SECONDS
 
