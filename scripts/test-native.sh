@@ -10,7 +10,6 @@
 # sanitizer build's tests and the fuzzer.
 source "$(dirname "$0")/lib.sh"
 scripts/install-deps.sh test
-compiler_cache
 logs=(build/ctest.log build/ctest-e2e.log build-sanitize/ctest-unit.log build-sanitize/ctest-e2e.log build-fuzz/fuzz.log)
 mkdir -p build build-sanitize build-fuzz
 rm -f "${logs[@]}"

@@ -33,6 +33,11 @@ done
 runs() { [[ " ${chosen[*]} " == *" $1 "* ]]; }
 
 mkdir -p build/tiers
+# Every tier's builds compile through the compiler cache (scripts/lib.sh;
+# ccache comes with the test packages, which every tier needs): a second
+# run compiles only what changed.
+scripts/install-deps.sh test || true
+compiler_cache
 # The later tiers' packages download and install while the first tier runs
 # (on a fresh machine that hides several minutes); they wait for it.
 more_deps=
