@@ -161,23 +161,15 @@ for sound in "no sound server" pulseaudio; do
   short_visit=
 done
 # What the null sink played, recorded: the native demo with both cores
-# loaded, then the browsers. They run and report their figures, but do not
-# gate yet: on a shared machine the native case failed once in four runs
-# (one silence of 49 ms that no figure explains) and the browsers' cases
-# were not yet shown to pass reliably (see recording_test.mjs); WebKit's
-# case reports itself skipped. Their tests count as skipped.
+# loaded, then the browsers with their pages made busy and hidden
+# (recording_test.mjs; WebKit's case reports itself skipped).
 if [ -n "$sound_pid" ]; then
-  gating_passed=$passed gating_failed=$failed
   timed recording-native run_tests recording-native recording_test.mjs \
     INVITE_WEB_ENGINES= INVITE_NATIVE_DEMO="$PWD/$native/app/tiral25-invite"
   # (Chromium is recorded headed: it needs the display too.)
   if [ -n "${DISPLAY:-}" ] || start_display; then
     timed recording-browsers run_tests recording-browsers recording_test.mjs INVITE_WEB_ENGINES="$engines"
   fi
-  echo "test-web: SKIPPED (not gating): the recordings at the sink (native and browsers):" \
-       "$((passed - gating_passed)) passed, $((failed - gating_failed)) failed; not yet reliable here"
-  skipped=$((skipped + passed - gating_passed + failed - gating_failed))
-  passed=$gating_passed failed=$gating_failed
 fi
 stop "$sound_pid"; sound_pid=''
 stop "$display_pid"; display_pid=''
