@@ -4,13 +4,15 @@
 # runs its unit tests and one end-to-end run there, and fuzzes the module
 # loader for 30 seconds. Ends with "native tests: N passed, N failed, N skipped".
 #
-# The tests that wait on windows, keys and clocks (label e2e, the 114-second
-# run among them) run when nothing compiles: first build/'s other tests run
-# while the sanitizer build compiles, then the end-to-end tests, then the
-# sanitizer build's tests and the fuzzer.
+# The tests that wait on windows, keys and clocks (label e2e) run when
+# nothing compiles: first build/'s other tests run while the sanitizer build
+# compiles, then the end-to-end tests, then the sanitizer build's tests and
+# the fuzzer. The 114-second run starts with the end-to-end tests and goes
+# on through the last two steps: it only waits for the demo's own end and
+# checks its time lines, which no load on the machine can make wrong.
 source "$(dirname "$0")/lib.sh"
 scripts/install-deps.sh test
-logs=(build/ctest.log build/ctest-e2e.log build-sanitize/ctest-unit.log build-sanitize/ctest-e2e.log build-fuzz/fuzz.log)
+logs=(build/ctest.log build/ctest-e2e.log build/ctest-full-length.log build-sanitize/ctest-unit.log build-sanitize/ctest-e2e.log build-fuzz/fuzz.log)
 mkdir -p build build-sanitize build-fuzz
 rm -f "${logs[@]}"
 status=0
@@ -37,7 +39,11 @@ wait "$tests" || status=1
 cat build/ctest.log
 
 step "the end-to-end tests, with nothing compiling"
-ctest --test-dir build --output-on-failure -j$((jobs + 2)) -L e2e 2>&1 | tee build/ctest-e2e.log || status=1
+full_length='^e2e_full_length$'
+ctest --test-dir build --output-on-failure -R "$full_length" >build/ctest-full-length.log 2>&1 &
+long_run=$!
+ctest --test-dir build --output-on-failure -j$((jobs + 2)) -L e2e -E "$full_length" 2>&1 |
+  tee build/ctest-e2e.log || status=1
 
 if [ "$sanitize_build" -eq 0 ]; then
   step "the sanitizer build: unit tests and one end-to-end run"
@@ -58,6 +64,9 @@ else
   one_failed native.fuzz build-fuzz/fuzz.log
   status=1
 fi
+step "the 114-second run's end"
+wait "$long_run" || status=1
+cat build/ctest-full-length.log
 step "done"
 tier_summary native "${logs[@]}"
 exit "$status"
