@@ -13,6 +13,12 @@
 // found by a search over the whole recording), but under load it had 2.3 s
 // of dropouts in 30 s that its audio clock did not lose: until that is
 // understood its case is skipped, saying so.
+// A recording judges the demo only on a machine that is not busy with other
+// work: where the CPU's pressure over the 3 s before a case (the share of
+// that time in which some task waited for a core, /proc/pressure/cpu) is 10 %
+// or more, the case reports itself skipped and says how busy the machine
+// was. (Under a full test run of another checkout on the same 2 cores, a
+// correct native demo had a 44 ms underrun and the pages' cases failed too.)
 // Needs the sound server test-web.sh starts (PULSE_SERVER, its null sink
 // invite_null) and an X display. Environment besides page_checks.mjs's:
 //   INVITE_WEB_ENGINES   the engines (default chromium)
@@ -75,6 +81,23 @@ function record(file) {
             return stopped;
         },
     };
+}
+
+const QuietPressure = 0.10;
+const cpuStalledMicroseconds = () =>
+    Number(/^some .*total=(\d+)$/m.exec(fs.readFileSync('/proc/pressure/cpu', 'utf8'))[1]);
+
+// Skips the test T (returning true) when the machine is busy with other work.
+async function skippedOnABusyMachine(t) {
+    if (!fs.existsSync('/proc/pressure/cpu')) return false;  // no way to tell: it runs
+    const stalledBefore = cpuStalledMicroseconds(), began = performance.now();
+    await sleep(3000);
+    const share = (cpuStalledMicroseconds() - stalledBefore) / 1000 / (performance.now() - began);
+    book.figures.cpuPressureBefore = [...(book.figures.cpuPressureBefore ?? []), Math.round(share * 100)];
+    if (share < QuietPressure) return false;
+    t.skip(`the machine is busy with other work (some task waited for a core ${Math.round(share * 100)} % ` +
+           `of the last 3 s; under ${QuietPressure * 100} % a recording judges the demo, not the machine)`);
+    return true;
 }
 
 // Compares a recording with the song; returns the figures, fails on a fault.
@@ -165,7 +188,8 @@ for (const name of engineNames) {
     }
 
     it(`${name}: the song reaches the sink whole and in place, and the picture keeps with it, while the ` +
-       `page's main thread is busy ${BusySpellsMs.join(', ')} ms every 2 s`, async () => {
+       `page's main thread is busy ${BusySpellsMs.join(', ')} ms every 2 s`, async t => {
+        if (await skippedOnABusyMachine(t)) return;
         const visit = await recordAVisit(engine, `${name}-busy`, async tab => {
             await tab.evaluate(WatchThePage(true));
             await sleep(BusySeconds * 1000);
@@ -182,7 +206,8 @@ for (const name of engineNames) {
 
     if (!engine.canHideTab) continue;
     it(`${name}: the song reaches the sink whole and in place, and the picture keeps with it, with the tab ` +
-       'hidden for 5 s', async () => {
+       'hidden for 5 s', async t => {
+        if (await skippedOnABusyMachine(t)) return;
         const visit = await recordAVisit(engine, `${name}-hidden`, async (tab, browser) => {
             await tab.evaluate(WatchThePage(false));
             await sleep(2000);
@@ -203,7 +228,8 @@ for (const name of engineNames) {
 
 if (nativeDemo) {
     it('the native demo: the song reaches the sink whole and in place, and the picture keeps with it, with ' +
-       'both cores loaded', async () => {
+       'both cores loaded', async t => {
+        if (await skippedOnABusyMachine(t)) return;
         const stress = spawn('stress-ng', ['--cpu', '2', '--quiet'], {stdio: 'ignore'});
         const file = path.join(outDir, 'recording-native-loaded.raw');
         const recorder = record(file);
