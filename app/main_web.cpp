@@ -2,8 +2,9 @@
 // loop driven by the browser's animation frames.
 //
 // Browsers let a page make sound only after a gesture, so main() only sets
-// the process up; the page calls inviteStart() from its start screen (or at
-// once with #autostart where sound is allowed). inviteStart() runs the same
+// the process up; the page has the song rendered ahead (invitePrepareSong())
+// and calls inviteStart() from its start screen (or at once with #autostart
+// where sound is allowed). inviteStart() runs the same
 // start-up as the native program (RunningDemo::start) and then steps the
 // loop once per animation frame instead of sleeping between frames. When the
 // demo is over (t past the end, or Escape) the loop is cancelled, every
@@ -17,8 +18,11 @@
 
 #include <memory>
 
+#include "app/audio_request.h"
 #include "app/running_demo.h"
+#include "music/song.h"
 #include "platform/os.h"
+#include "platform/page_audio.h"
 
 namespace {
 
@@ -74,6 +78,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int inviteStart() {
     // returns at once (no simulated infinite loop), so the page goes on.
     emscripten_set_main_loop(animationFrame, 0, 0);
     return 0;
+}
+
+// Renders the song at the rate the native program plays it at and hands it
+// to the page before any run, so that a run with an audio context of that
+// rate starts its song without rendering it. A song the replayer refuses is
+// left for the run to report.
+extern "C" EMSCRIPTEN_KEEPALIVE void invitePrepareSong() {
+    const int rate = demoAudioRequest().frequency;
+    const MusicResult<SongBuffer> song = renderSong(rate);
+    if (song) PageAudio::prepare(rate, song.value());
 }
 
 int main() {

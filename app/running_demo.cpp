@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/demo_loop.h"
-#include "music/song.h"
 #include "platform/os.h"
 #include "text/text_places.h"
 
@@ -53,10 +52,9 @@ Result<std::unique_ptr<RunningDemo>> RunningDemo::start(FullscreenKeys fullscree
     }
     // A song the replayer refuses ends the start-up with the loader's
     // message, before any silent minute.
-    MusicResult<SongBuffer> song = renderSong(outputRate(output));
+    MusicResult<std::size_t> song = playSong(output);  // the music plays from here on
     if (!song) return PlatformError{song.error().message};
-    const std::size_t songSamples = song.value().size();
-    playSong(output, std::move(song.value()));  // the music plays from here on
+    const std::size_t songSamples = song.value();
 
     // Video: the window, its renderer and the 640 x 400 logical canvas that
     // SDL scales and letterboxes to the window's real size.

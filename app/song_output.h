@@ -7,7 +7,9 @@
 // page's main thread has to feed it.
 #pragma once
 
-#include "music/song_buffer.h"
+#include <cstddef>
+
+#include "music/music_result.h"
 #include "platform/platform.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -29,5 +31,7 @@ Result<SongOutput> openSongOutput(const Sdl& sdl);
 // The rate the song is to be rendered at: the output's own.
 int outputRate(const SongOutput& output);
 
-// Plays the rendered song from its start.
-void playSong(SongOutput& output, SongBuffer song);
+// Plays the song from its start, rendered at the output's rate (a page may
+// hold it rendered already); returns its length in samples as rendered, or
+// the replayer's message.
+MusicResult<std::size_t> playSong(SongOutput& output);

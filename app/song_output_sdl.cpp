@@ -4,6 +4,7 @@
 
 #include "app/audio_request.h"
 #include "music/audio_stream.h"
+#include "music/song.h"
 
 Result<SongOutput> openSongOutput(const Sdl& sdl) {
     Result<AudioSubsystem> audio = sdl.audio();
@@ -18,7 +19,11 @@ Result<SongOutput> openSongOutput(const Sdl& sdl) {
 int outputRate(const SongOutput& output) { return output.device.obtained().frequency; }
 
 // The device is still paused: the stream may be filled.
-void playSong(SongOutput& output, SongBuffer song) {
-    installSong(output.device.stream(), std::move(song));
+MusicResult<std::size_t> playSong(SongOutput& output) {
+    MusicResult<SongBuffer> song = renderSong(outputRate(output));
+    if (!song) return song.error();
+    const std::size_t samples = song.value().size();
+    installSong(output.device.stream(), std::move(song.value()));
     output.device.resume();
+    return samples;
 }

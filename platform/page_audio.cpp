@@ -11,9 +11,26 @@ EM_JS(int, pageAudioRate, (), {
     return Module.inviteAudio ? Module.inviteAudio.rate() : 0;
 });
 
+EM_JS(void, pageAudioPrepare, (int rate, const std::int16_t* song, double samples), {
+    if (Module.inviteAudio) Module.inviteAudio.prepare(rate, HEAP16.subarray(song >> 1, (song >> 1) + samples));
+});
+
+EM_JS(double, pageAudioPreparedSamples, (), {
+    return Module.inviteAudio.preparedSamples();
+});
+
+EM_JS(void, pageAudioPlayPrepared, (), {
+    Module.inviteAudio.playPrepared();
+});
+
 EM_JS(void, pageAudioPlay, (const std::int16_t* song, double samples), {
     Module.inviteAudio.play(HEAP16.subarray(song >> 1, (song >> 1) + samples));
 });
+
+// The native callback never plays the song's last sample.
+std::span<const std::int16_t> playedPart(std::span<const std::int16_t> song) {
+    return song.first(song.empty() ? 0 : song.size() - 1);
+}
 
 EM_JS(void, pageAudioClose, (), {
     if (Module.inviteAudio) Module.inviteAudio.close();
@@ -41,8 +58,20 @@ PageAudio::~PageAudio() {
     if (rate_ != 0) pageAudioClose();
 }
 
+void PageAudio::prepare(int rate, std::span<const std::int16_t> song) {
+    const auto played = playedPart(song);
+    pageAudioPrepare(rate, played.data(), static_cast<double>(played.size()));
+}
+
+// The page holds the played part: the song as rendered is one sample longer.
+std::size_t PageAudio::preparedSamples() const {
+    const auto played = static_cast<std::size_t>(pageAudioPreparedSamples());
+    return played == 0 ? 0 : played + 1;
+}
+
+void PageAudio::playPrepared() const { pageAudioPlayPrepared(); }
+
 void PageAudio::play(std::span<const std::int16_t> song) const {
-    // The native callback never plays the song's last sample.
-    const std::size_t played = song.empty() ? 0 : song.size() - 1;
-    pageAudioPlay(song.data(), static_cast<double>(played));
+    const auto played = playedPart(song);
+    pageAudioPlay(played.data(), static_cast<double>(played.size()));
 }

@@ -4,6 +4,7 @@
 // Web builds only; natively an SDL audio device plays the song.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -21,8 +22,20 @@ public:
     // Stops the song and closes the context.
     ~PageAudio();
 
+    // Hands the page the song rendered at `rate` before any run, which it
+    // keeps for every run whose context has that rate (copied as play()
+    // copies it): the start of a run then has nothing to render or copy.
+    static void prepare(int rate, std::span<const std::int16_t> song);
+
     // The context's rate, which the song is rendered at.
     int rate() const { return rate_; }
+
+    // The length in samples, as rendered, of the song the page holds at
+    // rate(); 0 when it holds none.
+    std::size_t preparedSamples() const;
+
+    // Starts the song the page holds.
+    void playPrepared() const;
 
     // Copies the song (16-bit mono samples at rate()) into the page's audio
     // buffer, each sample as v / 32767 in 32-bit float, the last sample

@@ -29,6 +29,9 @@ const PictureTimes = (process.env.INVITE_WEB_PICTURE_TIMES ?? '1,15,25,40,70').s
 // From a second after the click on, the demo's t and the song heard agree
 // this closely (seconds).
 const LargestSoundOffset = 0.05;
+// The rate of the song the page makes ready before the click (the native
+// program's), which it asks its audio context for.
+const PreparedSongRate = 48000;
 
 const book = figureBook(`${engineNames.join('-')}-${sound.replace(/\W+/g, '-')}`);
 
@@ -72,6 +75,8 @@ for (const name of engineNames) {
             await waitForOverlay(tab, StartText);
             figures.loadToStartScreenMs = Math.round(await tab.evaluate('window.inviteTimings.startScreenMs'));
             figures.loadToStartScreenWallMs = Date.now() - opened;
+            figures.prepareSongMs = Math.round(await waitUntil(tab, 'the song made ready before the click',
+                                                               'window.inviteTimings.prepareSongMs', 10000));
             loadedAt = Date.now();
             await tab.evaluate(ListenToTheSound);
             await tab.evaluate(TimeTheFrames);
@@ -94,6 +99,7 @@ for (const name of engineNames) {
             assert.equal(audio.state, 'running');
             assert.ok(audio.song, 'the page was told of the rendered song');
             assert.equal(audio.song.rate, audio.rate, 'the song is rendered at the context\'s rate');
+            assert.equal(audio.rate, PreparedSongRate, 'the context runs at the rate of the song made ready');
             assert.equal(audio.song.samples, nativeSong(audio.rate).length,
                          'the song has the length the replayer gives at that rate');
             figures.audioRate = audio.rate;
