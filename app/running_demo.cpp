@@ -13,8 +13,8 @@ namespace {
 constexpr std::string_view NoDisplayText = "no display found";
 
 // The window: this title, centred, 640 by 400, resizable, and never smaller.
-constexpr int CanvasWidth = places::CanvasWidth;  // logical pixels
-constexpr int CanvasHeight = places::CanvasHeight;
+using places::CanvasHeight;  // logical pixels
+using places::CanvasWidth;
 const std::string WindowTitle{ProgramName};
 
 // The renderer: the first driver that works (-1), and no flags: no vsync

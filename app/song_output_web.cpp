@@ -6,8 +6,9 @@
 #include "app/audio_request.h"
 #include "music/song.h"
 
-// A browser's audio context runs at a rate of its own (often 44100 or 48000
-// Hz): the song is rendered at that rate instead of being resampled to it.
+// The page asks its audio context for the native program's rate, at which
+// it holds the song ready; a browser that gives a rate of its own (often
+// 44100 Hz) has the song rendered at that rate instead of resampled to it.
 Result<SongOutput> openSongOutput(const Sdl&) {
     Result<PageAudio> page = PageAudio::open();
     if (!page) return page.error();
