@@ -33,7 +33,7 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
   clang libclang-rt-14-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra  # fontgen's two fonts (Sans Bold, Sans Condensed Bold)
   sox libopenmpt-dev libxmp-dev
   time
   python3
