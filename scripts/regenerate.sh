@@ -6,12 +6,12 @@
 # commit them.
 #
 #   scripts/regenerate.sh [BUILD_DIR]     (default: build/)
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=${1:+$(realpath -m "$1")}
+source "$(dirname "$0")/lib.sh"
+build=${build:-$root/build}
 
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" -j2 --target invite-tool scene_pictures_test icongen
+cmake --build "$build" -j"$jobs" --target invite-tool scene_pictures_test icongen
 cmake --build "$build" --target icon-assets
 INVITE_UPDATE_REFERENCES=1 ctest --test-dir "$build" -R ScenePictures >/dev/null
 "$build/tools/invite-tool/invite-tool" contact-sheet "$root/docs/contact-sheet.png" --seed 1 >/dev/null

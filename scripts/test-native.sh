@@ -7,9 +7,9 @@
 # The tests that wait on windows, keys and clocks (label e2e) run when
 # nothing compiles: first build/'s other tests run while the sanitizer build
 # compiles, then the end-to-end tests, then the sanitizer build's tests and
-# the fuzzer. The 114-second run starts with the end-to-end tests and goes
-# on through the last two steps: it only waits for the demo's own end and
-# checks its time lines, which no load on the machine can make wrong.
+# the fuzzer. The 114-second run starts right after the build and goes on
+# through all of these: it only waits for the demo's own end and checks its
+# time lines, which no load on the machine can make wrong.
 source "$(dirname "$0")/lib.sh"
 scripts/install-deps.sh test
 logs=(build/ctest.log build/ctest-e2e.log build/ctest-full-length.log build-sanitize/ctest-unit.log build-sanitize/ctest-e2e.log build-fuzz/fuzz.log)
@@ -26,6 +26,11 @@ if ! cmake --build build -j"$jobs"; then
   exit 1
 fi
 
+# The 114-second run goes on from here to the end of the tier.
+full_length='^e2e_full_length$'
+ctest --test-dir build --output-on-failure -R "$full_length" >build/ctest-full-length.log 2>&1 &
+long_run=$!
+
 # Tests that mostly wait: more of them than cores.
 step "its tests but the end-to-end ones, while the sanitizer build compiles"
 ctest --test-dir build --output-on-failure -j$((jobs + 2)) -LE e2e >build/ctest.log 2>&1 &
@@ -39,9 +44,6 @@ wait "$tests" || status=1
 cat build/ctest.log
 
 step "the end-to-end tests, with nothing compiling"
-full_length='^e2e_full_length$'
-ctest --test-dir build --output-on-failure -R "$full_length" >build/ctest-full-length.log 2>&1 &
-long_run=$!
 ctest --test-dir build --output-on-failure -j$((jobs + 2)) -L e2e -E "$full_length" 2>&1 |
   tee build/ctest-e2e.log || status=1
 

@@ -11,7 +11,8 @@
 # The scratch folder is build-next-edition/ (INVITE_NEXT_EDITION_DIR moves
 # it): the copy in src/, its build in src/build/, where the clone has its
 # own (so the compiler cache serves the copy every object whose sources the
-# content does not change), the ctest log in ctest.log.
+# content does not change), the ctest logs in ctest.log and
+# ctest-full-length.log.
 # The content folder as named from where the script was started.
 content=${1:+$(cd "$1" && pwd)}
 source "$(dirname "$0")/lib.sh"
@@ -20,7 +21,7 @@ scratch=${INVITE_NEXT_EDITION_DIR:-$root/build-next-edition}
 
 scripts/install-deps.sh test
 echo "test-next-edition: $content in $scratch"
-rm -rf "$scratch/src"
+rm -rf "$scratch/src" "$scratch"/*.log
 mkdir -p "$scratch/src"
 # The tracked files as they are in the work tree (what a clone would hold,
 # with the changes not yet committed).
@@ -33,23 +34,36 @@ build=$scratch/src/build
 compiler_cache "$scratch/src"
 started=$(date +%s)
 scripts/regenerate.sh "$build"
-cmake --build "$build" -j"$jobs"
-echo "test-next-edition: regenerated and built in $(($(date +%s) - started)) s"
 git -C "$root" diff --no-index --stat -- "$root/tests/capture/reference" tests/capture/reference | tail -n1 || true
-
+# The demo first: its 114-second run starts as soon as it is built and goes
+# on while the rest builds and the other tests run (it only waits for the
+# demo's own end and checks its time lines, which no load can make wrong).
 status=0
-ctest --test-dir "$build" --output-on-failure -j$((jobs + 2)) >"$scratch/ctest.log" 2>&1 || status=$?
-grep -E 'tests passed|tests failed out of|\(Failed\)|\(Timeout\)' "$scratch/ctest.log" || true
-# The song at the audio device, sample for sample: the demo on SDL's disk
-# audio driver against invite-tool's render (the cross builds' check, run
-# here natively).
-if INVITE_EMULATOR=env INVITE_NATIVE_TOOL="$build/tools/invite-tool/invite-tool" \
-  bash tests/cross/demo_test.sh "$build/app/tiral25-invite"; then
-  echo "100% tests passed, 0 tests failed out of 1" >"$scratch/song-at-the-device.log"
+cmake --build "$build" -j"$jobs" --target tiral25-invite
+full_length='^e2e_full_length$'
+ctest --test-dir "$build" --output-on-failure -R "$full_length" >"$scratch/ctest-full-length.log" 2>&1 &
+long_run=$!
+if cmake --build "$build" -j"$jobs"; then
+  echo "test-next-edition: regenerated and built in $(($(date +%s) - started)) s"
+  ctest --test-dir "$build" --output-on-failure -j$((jobs + 2)) -E "$full_length" >"$scratch/ctest.log" 2>&1 || status=1
+  grep -E 'tests passed|tests failed out of|\(Failed\)|\(Timeout\)' "$scratch/ctest.log" || true
+  # The song at the audio device, sample for sample: the demo on SDL's disk
+  # audio driver against invite-tool's render (the cross builds' check, run
+  # here natively).
+  if INVITE_EMULATOR=env INVITE_NATIVE_TOOL="$build/tools/invite-tool/invite-tool" \
+    bash tests/cross/demo_test.sh "$build/app/tiral25-invite"; then
+    echo "100% tests passed, 0 tests failed out of 1" >"$scratch/song-at-the-device.log"
+  else
+    one_failed next-edition.song_at_the_device "$scratch/song-at-the-device.log"
+    status=1
+  fi
 else
-  one_failed next-edition.song_at_the_device "$scratch/song-at-the-device.log"
+  one_failed next-edition.build "$scratch/ctest.log"
   status=1
 fi
+echo "test-next-edition: all but the 114-second run done in $(($(date +%s) - started)) s"
+wait "$long_run" || status=1
+grep -E 'tests passed|tests failed out of|\(Failed\)|\(Timeout\)' "$scratch/ctest-full-length.log" || true
 echo "test-next-edition: run in $(($(date +%s) - started)) s in all"
-tier_summary next-edition "$scratch/ctest.log" "$scratch/song-at-the-device.log"
+tier_summary next-edition "$scratch/ctest.log" "$scratch/ctest-full-length.log" "$scratch/song-at-the-device.log"
 exit "$status"

@@ -309,6 +309,11 @@ using ReleaseOrder = PlatformTest;
 // comes last: while any handle that needs an SDL object lives, that object
 // is still there.
 TEST_F(ReleaseOrder, AnyOrderKeepsWhatTheRemainingHandlesNeed) {
+    // On SDL's dummy video driver: what is checked is the handles' and SDL's
+    // own bookkeeping, the same on every driver, and the offscreen driver
+    // takes a third of a second to start under wine or qemu, 120 times here.
+    // (The other cases below keep the offscreen driver.)
+    const ScopedEnvironment driver("SDL_VIDEODRIVER", "dummy");
     std::array<int, HandleCount> order{SdlHandle, VideoHandle, WindowHandle, CanvasHandle,
                                        FactoryHandle};
     int permutations = 0;
