@@ -309,11 +309,13 @@ using ReleaseOrder = PlatformTest;
 // comes last: while any handle that needs an SDL object lives, that object
 // is still there.
 TEST_F(ReleaseOrder, AnyOrderKeepsWhatTheRemainingHandlesNeed) {
-    // On SDL's dummy video driver: what is checked is the handles' and SDL's
-    // own bookkeeping, the same on every driver, and the offscreen driver
-    // takes a third of a second to start under wine or qemu, 120 times here.
-    // (The other cases below keep the offscreen driver.)
+    // On SDL's dummy video driver and its software renderer: what is checked
+    // is the handles' and SDL's own bookkeeping, the same on every driver,
+    // and the offscreen driver and the GPU renderers' libraries take a third
+    // of a second to start under wine or qemu, 120 times here. (The other
+    // cases below keep the offscreen driver.)
     const ScopedEnvironment driver("SDL_VIDEODRIVER", "dummy");
+    const ScopedEnvironment renderer("SDL_RENDER_DRIVER", "software");
     std::array<int, HandleCount> order{SdlHandle, VideoHandle, WindowHandle, CanvasHandle,
                                        FactoryHandle};
     int permutations = 0;
