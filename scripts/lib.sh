@@ -12,6 +12,7 @@
 #   sdl2_build NAME RECIPE KEY  SDL2 from Debian's source package for one
 #                          toolchain, built once into INVITE_CACHE_DIR
 #   tier_summary, tier_line, one_failed  a test tier's closing line (scripts/test.sh)
+#   tier_light             what is left of a tier is light and proof against load
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -183,4 +184,15 @@ one_failed() { printf '%s ... Failed\n0%% tests passed, 1 tests failed out of 1\
 # tier_line NAME PASSED FAILED SKIPPED: the same line from counts of one's own.
 tier_line() {
   echo "$1 tests: $2 passed, $3 failed, $4 skipped" | tee "${INVITE_TIER_SUMMARY:-/dev/null}"
+}
+
+# tier_light: what is left of the tier takes little of the machine and no
+# load can make it wrong (it waits for the demo's own 114 seconds). Under
+# scripts/test.sh the next tier starts meanwhile, and the rest of this one's
+# output goes to a file that test.sh shows once the tier has ended; run
+# alone, the tier simply goes on.
+tier_light() {
+  [ -n "${INVITE_TIER_SUMMARY:-}" ] || return 0
+  exec >"$INVITE_TIER_SUMMARY.rest" 2>&1
+  : >"$INVITE_TIER_SUMMARY.light"
 }

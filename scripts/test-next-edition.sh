@@ -62,6 +62,7 @@ else
   status=1
 fi
 echo "test-next-edition: all but the 114-second run done in $(($(date +%s) - started)) s"
+tier_light
 wait "$long_run" || status=1
 grep -E 'tests passed|tests failed out of|\(Failed\)|\(Timeout\)' "$scratch/ctest-full-length.log" || true
 echo "test-next-edition: run in $(($(date +%s) - started)) s in all"

@@ -11,9 +11,12 @@ source "$(dirname "$0")/lib.sh"
 # The tiers, in the order they run. A tier is a script that runs its tests
 # and ends with tier_summary (scripts/lib.sh), which writes its counts to
 # $INVITE_TIER_SUMMARY; one that does not counts as one test, passed or
-# failed by its exit status. Its packages install while the native tier runs
-# (none for arm64: its libraries bring a point release of the machine's own
-# libraries with them, which should not change under running tests).
+# failed by its exit status. The next tier starts when it has ended, or once
+# it has called tier_light (what is left of it is light and proof against
+# load; its output from there on is shown when it ends). Its packages
+# install while the native tier runs (none for arm64: its libraries bring a
+# point release of the machine's own libraries with them, which should not
+# change under running tests).
 #    name          script                      packages       what it checks
 tiers=(
   "native        scripts/test-native.sh        test           the build with every test (the 114-second run among them), a sanitizer build, the fuzzer"
@@ -55,18 +58,32 @@ if [ "${#chosen[@]}" -gt 1 ]; then
 fi
 
 started=$SECONDS
-failed_tiers=() times=()
-for tier in "${tiers[@]}"; do
-  read -r name script _ what <<<"$tier"
-  runs "$name" || continue
-  echo "=== $name: $what"
-  summary=build/tiers/$name.summary
-  rm -f "$summary"
-  tier_started=$SECONDS
-  status=0
-  INVITE_TIER_SUMMARY=$PWD/$summary "$script" || status=$?
-  times+=("$name $((SECONDS - tier_started)) s")
-  # A tier that failed counts at least one failed test, whatever it wrote.
+failed_tiers=() times=() running=()
+# Each tier runs in the background of this script: the next one starts when
+# it has ended, or once what is left of it is light (tier_light in
+# scripts/lib.sh: the demo's own 114 seconds). Stopped, this script stops
+# every tier still running, with all that it started.
+tree_of() { local child; for child in $(ps -o pid= --ppid "$1"); do tree_of "$child"; done; echo "$1"; }
+stop_tiers() {
+  trap '' INT TERM HUP
+  local entry tier_pid pids=()
+  for entry in "${running[@]}"; do read -r _ tier_pid _ <<<"$entry"; pids+=($(tree_of "$tier_pid")); done
+  [ "${#pids[@]}" -eq 0 ] || kill -TERM "${pids[@]}" 2>/dev/null || true
+  wait
+  echo "test: stopped" >&2
+  exit 130
+}
+trap stop_tiers INT TERM HUP
+# Waits for a tier and takes its counts: a tier that failed counts at least
+# one failed test, whatever it wrote.
+finish_tier() {  # NAME PID STARTED
+  local name=$1 pid=$2 began=$3 summary=build/tiers/$1.summary status=0 passed failed skipped
+  wait "$pid" || status=$?
+  if [ -e "$summary.light" ]; then
+    echo "=== $name, its end (alongside the tiers after it)"
+    cat "$summary.rest"
+  fi
+  times+=("$name $((SECONDS - began)) s")
   read -r _ _ passed _ failed _ skipped _ 2>/dev/null <"$summary" || passed=0 failed=0 skipped=0
   if [ "$status" -ne 0 ] || [ "${failed:-0}" -gt 0 ]; then
     failed_tiers+=("$name")
@@ -75,6 +92,27 @@ for tier in "${tiers[@]}"; do
     passed=1
   fi
   echo "$name tests: ${passed:-0} passed, $failed failed, ${skipped:-0} skipped" >"$summary"
+}
+# Finishes the tiers that are running and, with "ended", only those that have ended.
+finish_tiers() {  # [ended]
+  local entry name pid began left=()
+  for entry in "${running[@]}"; do
+    read -r name pid began <<<"$entry"
+    if [ "${1:-}" = ended ] && kill -0 "$pid" 2>/dev/null; then left+=("$entry"); else finish_tier "$name" "$pid" "$began"; fi
+  done
+  running=("${left[@]}")
+}
+for tier in "${tiers[@]}"; do
+  read -r name script _ what <<<"$tier"
+  runs "$name" || continue
+  echo "=== $name: $what"
+  summary=build/tiers/$name.summary
+  rm -f "$summary" "$summary.light" "$summary.rest"
+  INVITE_TIER_SUMMARY=$PWD/$summary "$script" &
+  pid=$!
+  running+=("$name $pid $SECONDS")
+  while kill -0 "$pid" 2>/dev/null && [ ! -e "$summary.light" ]; do sleep 0.5; done
+  finish_tiers ended
   # The first tier ran alone; the next ones need their packages.
   if [ -n "$more_deps" ]; then
     wait "$more_deps" || true
@@ -82,6 +120,7 @@ for tier in "${tiers[@]}"; do
     more_deps=
   fi
 done
+finish_tiers
 
 echo "time by tier: $(IFS=,; echo "${times[*]}" | sed 's/,/, /g'); in all $((SECONDS - started)) s"
 # One closing line over every tier.
