@@ -66,10 +66,11 @@ failed_tiers=() times=() running=()
 tree_of() { local child; for child in $(ps -o pid= --ppid "$1"); do tree_of "$child"; done; echo "$1"; }
 stop_tiers() {
   trap '' INT TERM HUP
+  echo "test: stopping every tier still running" >&2
   local entry tier_pid pids=()
   for entry in "${running[@]}"; do read -r _ tier_pid _ <<<"$entry"; pids+=($(tree_of "$tier_pid")); done
   [ "${#pids[@]}" -eq 0 ] || kill -TERM "${pids[@]}" 2>/dev/null || true
-  wait
+  wait  # (a package installation still going is left to finish)
   echo "test: stopped" >&2
   exit 130
 }
