@@ -37,6 +37,10 @@ echo "wine session: $((SECONDS - session_start)) s"
 
 tests_start=$SECONDS
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$jobs" 2>&1 | tee "$build/ctest.log" || status=1
+# One test at a time: wine gains little from two, and with two short tests
+# starting together, now and then one was reported failed in 0.01 s with no
+# output at all (2 runs in 6), though ctest's own record of the run
+# (Testing/Temporary/LastTest.log) has it passing.
+ctest --test-dir "$build" --output-on-failure 2>&1 | tee "$build/ctest.log" || status=1
 echo "Windows tests: $((SECONDS - tests_start)) s; the whole Windows part: $((SECONDS - start)) s"
 exit "$status"
