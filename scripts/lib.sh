@@ -13,6 +13,8 @@
 #                          toolchain, built once into INVITE_CACHE_DIR
 #   tier_summary, tier_line, one_failed  a test tier's closing line (scripts/test.sh)
 #   tier_light             what is left of a tier is light and proof against load
+#   full_run_start BUILD_DIR LOG  the demo's 114-second run (ctest) started in
+#                          the background, its pid in $full_run
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -192,7 +194,15 @@ tier_line() {
 # output goes to a file that test.sh shows once the tier has ended; run
 # alone, the tier simply goes on.
 tier_light() {
-  [ -n "${INVITE_TIER_SUMMARY:-}" ] || return 0
-  exec >"$INVITE_TIER_SUMMARY.rest" 2>&1
-  : >"$INVITE_TIER_SUMMARY.light"
+  [ -z "${INVITE_TIER_SUMMARY:-}" ] || exec >"$INVITE_TIER_SUMMARY.rest" 2>&1
+}
+
+# full_run_start BUILD_DIR LOG: the end-to-end test that lets the demo run
+# its whole 114 seconds, started in the background (its pid in $full_run;
+# the other tests leave it out with -E "$full_run_test"). It only waits for
+# the demo's own end and checks its time lines, which no load can make wrong.
+full_run_test='^e2e_full_length$'
+full_run_start() {
+  ctest --test-dir "$1" --output-on-failure -R "$full_run_test" >"$2" 2>&1 &
+  full_run=$!
 }

@@ -28,9 +28,7 @@ if ! cmake --build build -j"$jobs"; then
 fi
 
 # The 114-second run goes on from here to the end of the tier.
-full_length='^e2e_full_length$'
-ctest --test-dir build --output-on-failure -R "$full_length" >build/ctest-full-length.log 2>&1 &
-long_run=$!
+full_run_start build build/ctest-full-length.log
 
 # Tests that mostly wait: more of them than cores.
 step "its tests but the end-to-end ones, while the sanitizer build compiles"
@@ -45,7 +43,7 @@ wait "$tests" || status=1
 cat build/ctest.log
 
 step "the end-to-end tests, with nothing compiling"
-ctest --test-dir build --output-on-failure -j$((jobs + 2)) -L e2e -E "$full_length" 2>&1 |
+ctest --test-dir build --output-on-failure -j$((jobs + 2)) -L e2e -E "$full_run_test" 2>&1 |
   tee build/ctest-e2e.log || status=1
 
 if [ "$sanitize_build" -eq 0 ]; then
@@ -69,7 +67,7 @@ else
 fi
 step "the 114-second run's end"
 tier_light
-wait "$long_run" || status=1
+wait "$full_run" || status=1
 cat build/ctest-full-length.log
 step "done"
 tier_summary native "${logs[@]}"

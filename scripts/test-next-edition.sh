@@ -39,14 +39,14 @@ git -C "$root" diff --no-index --stat -- "$root/tests/capture/reference" tests/c
 # on while the rest builds and the other tests run (it only waits for the
 # demo's own end and checks its time lines, which no load can make wrong).
 status=0
+# The counts and failures of a ctest log.
+outcome() { grep -E 'tests passed|tests failed out of|\(Failed\)|\(Timeout\)' "$1" || true; }
 cmake --build "$build" -j"$jobs" --target tiral25-invite
-full_length='^e2e_full_length$'
-ctest --test-dir "$build" --output-on-failure -R "$full_length" >"$scratch/ctest-full-length.log" 2>&1 &
-long_run=$!
+full_run_start "$build" "$scratch/ctest-full-length.log"
 if cmake --build "$build" -j"$jobs"; then
   echo "test-next-edition: regenerated and built in $(($(date +%s) - started)) s"
-  ctest --test-dir "$build" --output-on-failure -j$((jobs + 2)) -E "$full_length" >"$scratch/ctest.log" 2>&1 || status=1
-  grep -E 'tests passed|tests failed out of|\(Failed\)|\(Timeout\)' "$scratch/ctest.log" || true
+  ctest --test-dir "$build" --output-on-failure -j$((jobs + 2)) -E "$full_run_test" >"$scratch/ctest.log" 2>&1 || status=1
+  outcome "$scratch/ctest.log"
   # The song at the audio device, sample for sample: the demo on SDL's disk
   # audio driver against invite-tool's render (the cross builds' check, run
   # here natively).
@@ -63,8 +63,8 @@ else
 fi
 echo "test-next-edition: all but the 114-second run done in $(($(date +%s) - started)) s"
 tier_light
-wait "$long_run" || status=1
-grep -E 'tests passed|tests failed out of|\(Failed\)|\(Timeout\)' "$scratch/ctest-full-length.log" || true
+wait "$full_run" || status=1
+outcome "$scratch/ctest-full-length.log"
 echo "test-next-edition: run in $(($(date +%s) - started)) s in all"
 tier_summary next-edition "$scratch/ctest.log" "$scratch/ctest-full-length.log" "$scratch/song-at-the-device.log"
 exit "$status"

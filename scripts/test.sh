@@ -80,7 +80,7 @@ trap stop_tiers INT TERM HUP
 finish_tier() {  # NAME PID STARTED
   local name=$1 pid=$2 began=$3 summary=build/tiers/$1.summary status=0 passed failed skipped
   wait "$pid" || status=$?
-  if [ -e "$summary.light" ]; then
+  if [ -e "$summary.rest" ]; then
     echo "=== $name, its end (alongside the tiers after it)"
     cat "$summary.rest"
   fi
@@ -108,11 +108,11 @@ for tier in "${tiers[@]}"; do
   runs "$name" || continue
   echo "=== $name: $what"
   summary=build/tiers/$name.summary
-  rm -f "$summary" "$summary.light" "$summary.rest"
+  rm -f "$summary" "$summary.rest"
   INVITE_TIER_SUMMARY=$PWD/$summary "$script" &
   pid=$!
   running+=("$name $pid $SECONDS")
-  while kill -0 "$pid" 2>/dev/null && [ ! -e "$summary.light" ]; do sleep 0.5; done
+  while kill -0 "$pid" 2>/dev/null && [ ! -e "$summary.rest" ]; do sleep 0.5; done
   finish_tiers ended
   # The first tier ran alone; the next ones need their packages.
   if [ -n "$more_deps" ]; then
