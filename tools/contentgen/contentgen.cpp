@@ -323,7 +323,14 @@ private:
 };
 
 std::string pieceText(const Piece& p) {
-    return "{" + std::to_string(p.offset) + ", " + std::to_string(p.length) + "}";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about a memcpy
+    // inside "{" + std::string.
+    std::string text = "{";
+    text += std::to_string(p.offset);
+    text += ", ";
+    text += std::to_string(p.length);
+    text += "}";
+    return text;
 }
 
 // Writes the file whole or not at all: a temporary file renamed into place.
