@@ -44,14 +44,20 @@ start_xvfb() {
 
 # openbox on the current display: it enforces size hints and closes windows
 # the way a user does (WM_DELETE_WINDOW).
-# It is ready once it has announced itself on the root window (wmctrl -m
-# reads _NET_SUPPORTING_WM_CHECK): up to 60 s, as on a loaded machine
-# openbox can take more than ten; one that ended says so at once.
+# It is ready once it has taken over the screen and published its (empty)
+# list of clients on the root window: up to 60 s, as on a loaded machine
+# openbox can take more than ten; one that ended says so at once. Its first
+# announcement (_NET_SUPPORTING_WM_CHECK, what wmctrl -m reads) comes before
+# it has loaded its theme, and a window mapped in between was never mapped:
+# SDL waited for it for good. On a fresh machine, where loading the theme's
+# fonts rebuilt fontconfig's caches, two such tests at once lost one window
+# in each run.
+openbox_running() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)'; }
 start_window_manager() {
     openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     BACKGROUND+=($!)
-    wait_for 60 ready_or_gone $! wmctrl -m || true
-    wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(tail -n 3 "$WORK/openbox.log")"
+    wait_for 60 ready_or_gone $! openbox_running || true
+    openbox_running || fail "openbox did not start: $(tail -n 3 "$WORK/openbox.log")"
 }
 
 # The command that starts the demo; env execs it, so a background start's $!
