@@ -21,6 +21,8 @@
 source "$(dirname "$0")/lib.sh"
 no_install=${INVITE_NO_INSTALL:-0}
 
+usage() { echo "usage: $0 [run|test|windows|windows-test|web|web-test|arm64|release|sources]   (one profile)" >&2; exit 2; }
+[ $# -le 1 ] || usage
 profile=${1:-test}
 
 run_packages=(
@@ -89,7 +91,7 @@ case "$profile" in
   arm64) wanted=("${arm64_packages[@]}") ;;
   release) wanted=("${release_packages[@]}") ;;
   sources) wanted=() ;;
-  *) echo "usage: $0 [run|test|windows|windows-test|web|web-test|arm64|release|sources]" >&2; exit 2 ;;
+  *) usage ;;
 esac
 
 sudo=()
