@@ -52,7 +52,7 @@ start_xvfb() {
 # SDL waited for it for good. On a fresh machine, where loading the theme's
 # fonts rebuilt fontconfig's caches, two such tests at once lost one window
 # in each run.
-openbox_running() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)'; }
+openbox_running() { [[ $(xprop -root _NET_CLIENT_LIST 2>/dev/null) == '_NET_CLIENT_LIST(WINDOW)'* ]]; }
 start_window_manager() {
     openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     BACKGROUND+=($!)
