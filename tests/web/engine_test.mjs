@@ -103,8 +103,10 @@ for (const name of engineNames) {
             assert.equal(audio.song.samples, nativeSong(audio.rate).length,
                          'the song has the length the replayer gives at that rate');
             figures.audioRate = audio.rate;
-            const later = await audioState(tab);
-            assert.ok(later.time > audio.time, 'the audio clock moves on');
+            // WebKit moves the audio clock on a block of output at a time: two
+            // readings in a row may both fall within one block.
+            await waitUntil(tab, 'the audio clock to move on',
+                            `Module.inviteAudio.context.currentTime > ${audio.time}`, 1000);
         });
 
         it('the picture starts with the sound and keeps in step with it', async () => {
