@@ -5,6 +5,8 @@
 # scripts/serve-web.sh serves:
 #   - Debian's chromium, headless: every check (web_test.mjs), phones
 #     (phone_test.mjs) and the visit (engine_test.mjs);
+#   - no browser: the judge of the recordings, on made-up ones
+#     (sink_judge_test.mjs);
 #   - Debian's firefox-esr and WebKitGTK's MiniBrowser, headed on an X
 #     display of the script's own (Xvfb): the visit.
 # The visit runs twice: without a sound server, and with a PulseAudio daemon
@@ -148,6 +150,7 @@ fi
 
 timed chromium run_tests chromium web_test.mjs
 timed phones run_tests phones phone_test.mjs
+timed judge run_tests judge sink_judge_test.mjs
 short_visit=1
 for sound in "no sound server" pulseaudio; do
   if [ "$sound" = pulseaudio ] && ! start_sound_server; then

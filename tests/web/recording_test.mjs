@@ -25,22 +25,20 @@
 //   INVITE_NATIVE_DEMO   the native tiral25-invite (no native case without it)
 import {after, it} from 'node:test';
 import assert from 'node:assert/strict';
-import {execFileSync, spawn} from 'node:child_process';
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import readline from 'node:readline';
 
 import {Engines} from './engines.mjs';
-import {StartText, figureBook, nativeSong, outDir, pageUrl, sleep, waitForOverlay, waitForPageTime}
-        from './page_checks.mjs';
+import {StartText, figureBook, outDir, pageUrl, sleep, waitForOverlay, waitForPageTime} from './page_checks.mjs';
+import {judgeRecording} from './sink_judge.mjs';
 
 const engineNames = (process.env.INVITE_WEB_ENGINES ?? 'chromium').split(',').filter(Boolean);
 const nativeDemo = process.env.INVITE_NATIVE_DEMO;
 const Sink = 'invite_null';
 const BusySeconds = 30;
 const BusySpellsMs = [150, 300, 600];
-const PictureLimitMs = 50;
-const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
 const book = figureBook(`recording-${[...engineNames, ...(nativeDemo ? ['native'] : [])].join('-')}`);
 
 const wallNow = () => performance.timeOrigin + performance.now();
@@ -102,20 +100,8 @@ async function skippedOnABusyMachine(t) {
 
 // Compares a recording with the song; returns the figures, fails on a fault.
 function judge(label, recording, recordingStart, songRate, pictures, pictureRule, clocks = []) {
-    const song = path.join(outDir, `song-${songRate}-reference.raw`);
-    if (!fs.existsSync(song)) fs.writeFileSync(song, Buffer.from(nativeSong(songRate).buffer));
-    const caseFile = path.join(outDir, `recording-${label}.json`);
-    fs.writeFileSync(caseFile, JSON.stringify({recording, recordingStart, song, songRate, pictures, clocks,
-                                               pictureRule, pictureLimitMs: PictureLimitMs}));
-    let report;
-    try {
-        report = execFileSync(python, ['-B', new URL('./sound_at_the_sink.py', import.meta.url).pathname, caseFile],
-                              {encoding: 'utf8'});
-    } catch (error) {
-        report = error.stdout;
-        if (!report) throw error;
-    }
-    const {figures, faults} = JSON.parse(report);
+    const {figures, faults} = judgeRecording(label, {recording, recordingStart, songRate, pictures, pictureRule,
+                                                     clocks});
     book.figures[label] = figures;
     assert.deepEqual(faults, [], `${label}: what the sink played (${recording}): ${faults.join('; ')}`);
     return figures;

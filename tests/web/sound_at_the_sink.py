@@ -52,6 +52,8 @@ Step = 50 * Ms          # every 50 ms
 Similar = 0.9           # normalized correlation of the song in its place
 SearchSeconds = 3       # song out of place is looked for this far around
 PlaceSlack = 25 * Ms    # the song's place, within this (the audio clock moves in blocks)
+Moment = 250 * Ms        # the song's start: the first of its moments this long
+FirstMoments = 2 * Rate  # that fits, looked for this far into the song
 
 
 def reference(song_file, song_rate):
@@ -88,10 +90,11 @@ def song_start(rec, ref, lost_at_index):
     Each second of the song from 2 s on that the recording's first 20 s hold
     says where the song began, less what the output had lost by then
     (lost_at_index: ms, by the recording's index); the place most of them
-    agree on (within 5 ms) wins. One piece is not enough: the song repeats
-    its bars (a short piece fits at each repeat), its first seconds may hold
-    a start-up glitch, and a longer piece that spans a stall of the browser's
-    output (a hidden tab, a busy machine) fits nowhere."""
+    agree on (within 5 ms) wins, and is refined by the song's first moments.
+    One piece is not enough: the song repeats its bars (a short piece fits
+    at each repeat), its first seconds may hold a start-up glitch, and a
+    longer piece that spans a stall of the browser's output (a hidden tab, a
+    busy machine) fits nowhere."""
     votes = []
     for second in range(2, 12):
         piece = ref[second * Rate:(second + 1) * Rate]
@@ -104,7 +107,20 @@ def song_start(rec, ref, lost_at_index):
         return 0, 0
     agree = [[v for v in votes if abs(v[0] - u[0]) <= 5 * Ms] for u in votes]
     best = max(agree, key=len)
-    return int(np.median([v[0] for v in best])), len(best)
+    start = int(np.median([v[0] for v in best]))
+    # What the output had lost is known only as near as the audio clock's
+    # readings tell, and a reading may be a block of output (20 ms and more)
+    # behind the audio thread: the start is where the song's first loud
+    # moments fit, near the place the seconds agree on.
+    for at in range(0, FirstMoments, Moment):
+        piece = ref[at:at + Moment]
+        if np.sqrt(np.mean(piece * piece)) < LoudRms:
+            continue
+        lo = max(0, start + at - PlaceSlack)
+        lag, score = best_lag(piece, rec[lo:start + at + PlaceSlack + Moment])
+        if score >= Similar:
+            return lo + lag - at, len(best)
+    return start, len(best)
 
 
 def millisecond_blocks(x):
