@@ -8,9 +8,9 @@
 # nothing compiles: first build/'s other tests run while the sanitizer build
 # compiles, then the end-to-end tests, then the sanitizer build's tests and
 # the fuzzer. The 114-second run starts right after the build and goes on
-# through all of these (and, under scripts/test.sh, into the next tier): it
-# only waits for the demo's own end and checks its time lines, which no load
-# on the machine can make wrong.
+# through all of these (and, under scripts/test.sh, with the fuzzer into the
+# next tier): it only waits for the demo's own end and checks its time
+# lines, which no load on the machine can make wrong.
 source "$(dirname "$0")/lib.sh"
 scripts/install-deps.sh test
 logs=(build/ctest.log build/ctest-e2e.log build/ctest-full-length.log build-sanitize/ctest-unit.log build-sanitize/ctest-e2e.log build-fuzz/fuzz.log)
@@ -58,6 +58,10 @@ else
   status=1
 fi
 
+# What is left is proof against load: the fuzzer runs for its 30 seconds
+# (on a busy machine it tries fewer inputs in them) while the next tier
+# builds.
+tier_light
 step "a short clean run of the module fuzzer (ASan + UBSan)"
 if scripts/fuzz-music.sh 30; then
   echo "100% tests passed, 0 tests failed out of 1" >build-fuzz/fuzz.log
@@ -66,7 +70,6 @@ else
   status=1
 fi
 step "the 114-second run's end"
-tier_light
 wait "$full_run" || status=1
 cat build/ctest-full-length.log
 step "done"
