@@ -6,7 +6,7 @@ import path from 'node:path';
 
 import {nativeSong, outDir} from './page_checks.mjs';
 
-export const PictureLimitMs = 50;
+const PictureLimitMs = 50;
 const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
 
 // Judges the case LABEL: {recording, recordingStart, songRate, pictures,

@@ -27,12 +27,12 @@ function* staleness(jitterMs) {
     }
 }
 
-// The song as the sink played it, recorded for SongSeconds from LeadMs
-// before it: silence, then the song, with a gap of GAP.ms at GAP.at s of the
+// The song as the sink played it (OUT/recording-NAME.raw), recorded for
+// SongSeconds from LeadMs before it: silence, then the song, with a gap of GAP.ms at GAP.at s of the
 // song. `stall`: the output stopped there and went on later (the audio
 // clock stops too), else the song's samples there were lost (the audio
 // clock goes on). The clock is read every 100 ms, GAP.jitterMs rough.
-function makeCase(label, {at, ms, stall, jitterMs = 24}) {
+function makeCase(name, {at, ms, stall, jitterMs = 24}) {
     const song = nativeSong(Rate);
     const samples = new Float32Array((LeadMs + SongSeconds * 1000) * Rate / 1000);
     const gapAt = Math.round(at * Rate), gapLength = ms * Rate / 1000, lead = LeadMs * Rate / 1000;
@@ -41,7 +41,7 @@ function makeCase(label, {at, ms, stall, jitterMs = 24}) {
         const place = lead + i + (stall && i >= gapAt ? gapLength : 0);
         if (place < samples.length) samples[place] = song[i] / 32767;
     }
-    const recording = path.join(outDir, `recording-${label}.raw`);
+    const recording = path.join(outDir, `recording-${name}.raw`);
     fs.writeFileSync(recording, Buffer.from(samples.buffer));
     const clocks = [], stale = staleness(jitterMs);
     for (let wall = 100; wall < SongSeconds * 1000; wall += 100) {
@@ -64,7 +64,8 @@ const Cases = [
 
 for (const [label, gap, expected] of Cases) {
     it(`the judge: ${label} (${gap.ms} ms at ${gap.at} s)`, () => {
-        const {figures, faults} = judgeRecording(`judge-${label.replace(/\W+/g, '-')}`, makeCase(label, gap));
+        const name = `judge-${label.replace(/\W+/g, '-')}`;
+        const {figures, faults} = judgeRecording(name, makeCase(name, gap));
         assert.equal(figures.songStartInRecordingMs, LeadMs, 'the song\'s start');
         if (expected.length === 0) assert.deepEqual(faults, []);
         for (const pattern of expected) assert.ok(faults.some(fault => pattern.test(fault)), faults.join('; '));
