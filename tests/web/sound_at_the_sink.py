@@ -64,6 +64,11 @@ def reference(song_file, song_rate):
     return song
 
 
+def quiet(piece):
+    """Whether the song is too quiet over PIECE to be judged there."""
+    return np.sqrt(np.mean(piece * piece)) < LoudRms
+
+
 def ncc(a, b):
     d = np.sqrt(np.dot(a, a) * np.dot(b, b))
     return float(np.dot(a, b) / d) if d > 0 else 0.0
@@ -114,7 +119,7 @@ def song_start(rec, ref, lost_at_index):
     # moments fit, near the place the seconds agree on.
     for at in range(0, FirstMoments, Moment):
         piece = ref[at:at + Moment]
-        if np.sqrt(np.mean(piece * piece)) < LoudRms:
+        if quiet(piece):
             continue
         lo = max(0, start + at - PlaceSlack)
         lag, score = best_lag(piece, rec[lo:start + at + PlaceSlack + Moment])
@@ -211,7 +216,7 @@ def main():
     out_of_place, at_stalls = [], 0
     for w in range(0, span - Window, Step):
         piece = song[w:w + Window]
-        if np.sqrt(np.mean(piece * piece)) < LoudRms:
+        if quiet(piece):
             continue
         got = heard[w:w + Window]
         if np.abs(got).max() < SilentPeak:
